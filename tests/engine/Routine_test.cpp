@@ -110,24 +110,28 @@ TEST(RoutineTest, StartOnInactiveNodeIsRefused) {
   EXPECT_FALSE(c.IsValid());
 }
 
+Routine Child(Marks& m) {
+  co_await WaitForSeconds{0.1};
+  Mark(m, "child");
+}
+
+// Coroutine lambdas must not capture: the lambda object dies before the routine does.
+Routine Parent(Marks& m, AsyncOperation op, const bool& flag) {
+  co_await Child(m);
+  Mark(m, "after child");
+  co_await op;
+  Mark(m, "op");
+  co_await WaitUntil{[&flag] { return flag; }};
+  Mark(m, "until");
+}
+
 TEST(RoutineTest, ChildRoutinesOperationsAndPredicates) {
   Marks marks;
   HeadlessDriver driver;
   Host* host = Node::Create("H")->AddComponent<Host>();
   AsyncOperation op;
   bool flag = false;
-  auto child = [](Marks& m) -> Routine {
-    co_await WaitForSeconds{0.1};
-    Mark(m, "child");
-  };
-  host->StartCoroutine([&](Marks& m) -> Routine {
-    co_await child(m);
-    Mark(m, "after child");
-    co_await op;
-    Mark(m, "op");
-    co_await WaitUntil{[&] { return flag; }};
-    Mark(m, "until");
-  }(marks));
+  host->StartCoroutine(Parent(marks, op, flag));
   driver.Step(5);
   op.Complete();
   driver.Step(2);

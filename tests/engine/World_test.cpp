@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.world().SetFocus(false);
                       },
                       {"b.OnDisable", "a.Blur"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(WorldTest, RefTestsFalseOnceDestroyed) {
   Log log;
@@ -161,8 +161,10 @@ TEST(WorldTest, DestroyWithDelayUsesScaledTime) {
 
 TEST(WorldTest, DestroyFromUpdateOfAnotherComponentIsSafe) {
   struct Killer : Component {
-    Node* victim = nullptr;
-    void Update() override { DestroyImmediate(victim); }
+    Ref<Node> victim;
+    void Update() override {
+      if (victim) DestroyImmediate(victim.Get());
+    }
   };
   Log log;  // outlives the driver: tear-down still logs OnDestroy
   HeadlessDriver driver;

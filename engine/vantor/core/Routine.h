@@ -12,6 +12,10 @@
 // Waits: NextFrame{}, WaitForSeconds{s} (scaled time), WaitForSecondsRealtime{s},
 // WaitUntil{pred}, WaitWhile{pred}, an AsyncOperation, a Coroutine handle (waits for that
 // routine to end), or another Routine (runs it as a child and waits for it).
+//
+// A coroutine lambda must not capture anything: the lambda object is gone long before the
+// routine ends. Pass what it needs as parameters (by value, or by reference to something that
+// outlives the routine).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
