@@ -20,9 +20,14 @@ void BM_PlayerPrefsSave1000Keys(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) {
     const std::string key = "datakey_" + std::to_string(i);
     switch (i % 3) {
-      case 0: vantor::PlayerPrefs::SetInt(key, i * 7919); break;
-      case 1: vantor::PlayerPrefs::SetFloat(key, static_cast<float>(i) / 7.0f); break;
-      default: vantor::PlayerPrefs::SetString(key, "{\"UniqueId\":\"" + std::to_string(i) + "\",\"UserType\":2}");
+      case 0:
+        vantor::PlayerPrefs::SetInt(key, i * 7919);
+        break;
+      case 1:
+        vantor::PlayerPrefs::SetFloat(key, static_cast<float>(i) / 7.0f);
+        break;
+      default:
+        vantor::PlayerPrefs::SetString(key, "{\"UniqueId\":\"" + std::to_string(i) + "\",\"UserType\":2}");
     }
   }
   for (auto _ : state) {

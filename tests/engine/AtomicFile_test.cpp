@@ -41,7 +41,8 @@ TEST_F(AtomicFileTest, WritesCreatesFoldersAndReplacesWithoutLeftovers) {
   ASSERT_EQ(WriteFileAtomic(target, std::string()), WriteResult::Ok);
   EXPECT_EQ(ReadFile(target), std::vector<uint8_t>{});
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(target.parent_path())) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(target.parent_path()))
+    names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"data.bin"});
 }
 

@@ -26,8 +26,12 @@ struct Special : Counter {
   void Virt() override { gCalls->push_back("special"); }
 };
 
-void FreeA() { gCalls->push_back("FreeA"); }
-void FreeB() { gCalls->push_back("FreeB"); }
+void FreeA() {
+  gCalls->push_back("FreeA");
+}
+void FreeB() {
+  gCalls->push_back("FreeB");
+}
 
 class DelegateTest : public ::testing::Test {
  protected:

@@ -38,7 +38,8 @@ class TempFolder {
   // File names directly inside the folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -82,8 +83,9 @@ class LogCapture {
   };
   LogCapture() : echo_(Debug::EchoToStderr()) {
     Debug::SetEchoToStderr(false);
-    token_ = Debug::AddListener(
-        [this](const std::string& m, const std::string&, LogType t) { lines.push_back({m, t}); });
+    token_ = Debug::AddListener([this](const std::string& m, const std::string&, LogType t) {
+      lines.push_back({m, t});
+    });
   }
   ~LogCapture() {
     Debug::RemoveListener(token_);

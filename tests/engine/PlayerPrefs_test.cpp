@@ -110,14 +110,14 @@ TEST_F(PlayerPrefsTest, FirstStartWithoutAFileIsQuiet) {
 
 TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideReportedAndNeverOverwritten) {
   const std::string damaged[] = {
-      "",                                                         // empty
-      "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",",     // cut short
-      "not json at all",                                          // garbage
-      "[1,2,3]",                                                  // not an object
-      "{\"entries\":{}}",                                         // no version
-      "{\"version\":2,\"entries\":{}}",                           // a newer layout
-      "{\"version\":1,\"entries\":[]}",                           // entries of the wrong kind
-      std::string("{\"version\":1,\xff\xfe}"),                    // bytes that are not text
+      "",                                                      // empty
+      "{\"version\":1,\"entries\":{\"a\":{\"type\":\"int\",",  // cut short
+      "not json at all",                                       // garbage
+      "[1,2,3]",                                               // not an object
+      "{\"entries\":{}}",                                      // no version
+      "{\"version\":2,\"entries\":{}}",                        // a newer layout
+      "{\"version\":1,\"entries\":[]}",                        // entries of the wrong kind
+      std::string("{\"version\":1,\xff\xfe}"),                 // bytes that are not text
   };
   for (const std::string& contents : damaged) {
     SCOPED_TRACE(contents);
@@ -184,8 +184,8 @@ TEST_F(PlayerPrefsTest, FailedSaveReportsKeepsValuesAndTheOldFile) {
   PlayerPrefs::SetInt("coins", 1);
   ASSERT_TRUE(PlayerPrefs::Save());
   const std::string before = Slurp(File());
-  const FileFaults::Stage stages[] = {FileFaults::Stage::Open, FileFaults::Stage::Write, FileFaults::Stage::Sync,
-                                      FileFaults::Stage::Rename};
+  const FileFaults::Stage stages[] = {FileFaults::Stage::Open, FileFaults::Stage::Write,
+                                      FileFaults::Stage::Sync, FileFaults::Stage::Rename};
   for (FileFaults::Stage stage : stages) {
     PlayerPrefs::SetInt("coins", 2);
     log.lines.clear();
@@ -227,7 +227,8 @@ TEST_F(PlayerPrefsTest, ConcurrentSettersLoseNothing) {
   ASSERT_TRUE(PlayerPrefs::Save());
   PlayerPrefs::Reload();
   for (int t = 0; t < 4; ++t) {
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
   }
 }
 

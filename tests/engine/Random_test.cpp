@@ -44,7 +44,13 @@ TEST_F(RandomTest, IntegerRangesRespectTheirBounds) {
   struct Case {
     int min, max;
   };
-  const Case cases[] = {{0, 1}, {0, 3}, {-3, 3}, {10, 12}, {0, 1 << 30}, {INT_MIN, INT_MAX}, {INT_MIN, INT_MIN + 2},
+  const Case cases[] = {{0, 1},
+                        {0, 3},
+                        {-3, 3},
+                        {10, 12},
+                        {0, 1 << 30},
+                        {INT_MIN, INT_MAX},
+                        {INT_MIN, INT_MIN + 2},
                         {INT_MAX - 1, INT_MAX}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
@@ -70,10 +76,10 @@ TEST_F(RandomTest, EmptyOrReversedIntegerRangeGivesMinWithoutDrawing) {
   EXPECT_EQ(Random::Range(7, 3), 7);
   EXPECT_EQ(Random::Range(INT_MAX, INT_MIN), INT_MAX);
   EXPECT_EQ(Random::state(), before);
-  Random::SetSource([&](int, int) { 
+  Random::SetSource([&](int, int) {
     ++sourceCalls;
     return 0;
-   });
+  });
   EXPECT_EQ(Random::Range(2, 2), 2);
   EXPECT_EQ(sourceCalls, 0);
 }

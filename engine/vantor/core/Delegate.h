@@ -74,8 +74,8 @@ class Delegate<R(Args...)> {
 
   // A member function of `object`; `object` must outlive the delegate's use.
   template <class T, class M>
-    requires std::is_member_function_pointer_v<M> && std::is_invocable_r_v<R, M, T*, Args...>
-  Delegate(T* object, M method) {
+  requires std::is_member_function_pointer_v<M> && std::is_invocable_r_v<R, M, T*, Args...> Delegate(
+      T* object, M method) {
     if (object == nullptr || method == nullptr) return;
     call_ = [object, method](Args... args) -> R {
       if constexpr (std::is_void_v<R>) {
@@ -91,8 +91,8 @@ class Delegate<R(Args...)> {
 
   // A free function (by name or pointer) or any callable object.
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, Delegate>) && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>
-  Delegate(F&& callable) {
+  requires(!std::is_same_v<std::decay_t<F>, Delegate>) &&
+      std::is_invocable_r_v<R, std::decay_t<F>&, Args...> Delegate(F&& callable) {
     using D = std::decay_t<F>;
     if constexpr (std::is_pointer_v<D> && std::is_function_v<std::remove_pointer_t<D>>) {
       D pointer = callable;
@@ -158,7 +158,8 @@ class Event<void(Args...)> {
   size_t RemoveTarget(const void* target) {
     if (!list_ || target == nullptr) return 0;
     auto next = std::make_shared<List>(*list_);
-    size_t removed = std::erase_if(*next, [target](const Handler& h) { return h.IsMember() && h.Target() == target; });
+    size_t removed =
+        std::erase_if(*next, [target](const Handler& h) { return h.IsMember() && h.Target() == target; });
     if (removed > 0) list_ = next->empty() ? nullptr : std::move(next);
     return removed;
   }

@@ -78,12 +78,18 @@ int CreateTemporary(const fs::path& target, fs::path& tempPath) {
 
 const char* WriteResultName(WriteResult result) {
   switch (result) {
-    case WriteResult::Ok: return "Ok";
-    case WriteResult::OpenFailed: return "OpenFailed";
-    case WriteResult::WriteFailed: return "WriteFailed";
-    case WriteResult::SyncFailed: return "SyncFailed";
-    case WriteResult::RenameFailed: return "RenameFailed";
-    case WriteResult::DirSyncFailed: return "DirSyncFailed";
+    case WriteResult::Ok:
+      return "Ok";
+    case WriteResult::OpenFailed:
+      return "OpenFailed";
+    case WriteResult::WriteFailed:
+      return "WriteFailed";
+    case WriteResult::SyncFailed:
+      return "SyncFailed";
+    case WriteResult::RenameFailed:
+      return "RenameFailed";
+    case WriteResult::DirSyncFailed:
+      return "DirSyncFailed";
   }
   return "Unknown";
 }
@@ -124,7 +130,8 @@ WriteResult WriteFileAtomic(const fs::path& target, std::span<const uint8_t> dat
 }
 
 WriteResult WriteFileAtomic(const fs::path& target, std::string_view text) {
-  return WriteFileAtomic(target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return WriteFileAtomic(
+      target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, ReadError* error) {

@@ -156,14 +156,22 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
 
 const char* RuntimePlatformName(RuntimePlatform platform) {
   switch (platform) {
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor:
+      return "LinuxEditor";
+    case RuntimePlatform::WindowsPlayer:
+      return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor:
+      return "WindowsEditor";
+    case RuntimePlatform::OSXPlayer:
+      return "OSXPlayer";
+    case RuntimePlatform::OSXEditor:
+      return "OSXEditor";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::IPhonePlayer:
+      return "IPhonePlayer";
   }
   return "LinuxPlayer";
 }
@@ -337,8 +345,8 @@ bool Application::OpenURL(const std::string& url) {
   if (!real) return true;
   if (!IsOpenableUrl(url)) {
     // The link itself stays out of the log: it may carry player data.
-    Debug::LogError("OpenURL refused a link that is not http, https or mailto (" + std::to_string(url.size()) +
-                    " characters)");
+    Debug::LogError("OpenURL refused a link that is not http, https or mailto (" +
+                    std::to_string(url.size()) + " characters)");
     return false;
   }
   std::vector<std::string> argv = {"xdg-open", url};
@@ -373,7 +381,8 @@ void Application::SetDeviceModel(const std::string& model) {
 }
 
 std::string Application::deviceUniqueIdentifier() {
-  auto [id, identifier] = Locked([](Shared& s) { return std::make_pair(s.state.deviceId, s.state.identifier); });
+  auto [id, identifier] =
+      Locked([](Shared& s) { return std::make_pair(s.state.deviceId, s.state.identifier); });
   return id.empty() ? DefaultDeviceId(identifier) : id;
 }
 
@@ -391,6 +400,5 @@ void Application::SetInternetReachability(NetworkReachability reachability) {
 void Application::Reset() {
   Locked([](Shared& s) { s.state = State{}; });
 }
-
 
 }  // namespace vantor

@@ -5,8 +5,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -208,16 +208,24 @@ void SetValue(const std::string& key, Value value) {
 
 }  // namespace
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return GetTyped<int>(key, defaultValue); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { SetValue(key, value); }
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+  return GetTyped<int>(key, defaultValue);
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  SetValue(key, value);
+}
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
   return GetTyped<float>(key, defaultValue);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { SetValue(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+  SetValue(key, value);
+}
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   return GetTyped<std::string>(key, defaultValue);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { SetValue(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  SetValue(key, value);
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
   return WithStore([&](Store& store, PendingLogs&) { return store.values.count(key) > 0; });
