@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vantor/core/Component.h"
 #include "vantor/core/Debug.h"
+#include "vantor/core/MainThreadInbox.h"
 #include "vantor/front/HeadlessDriver.h"
 
 namespace vantor {
@@ -310,6 +312,16 @@ TEST(WorldTest, TimeScaleScalesDeltaButNotUnscaled) {
   EXPECT_EQ(Time::frameCount(), 4u);
   EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6);
   EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6);
+}
+
+TEST(WorldTest, InboxPostsFromOtherThreadsRunAtTheNextFrameStart) {
+  HeadlessDriver driver;
+  std::vector<uint64_t> ranAt;
+  std::thread worker([&] { MainThreadInbox::Main().Post([&] { ranAt.push_back(Time::frameCount()); }); });
+  worker.join();
+  EXPECT_TRUE(ranAt.empty()) << "nothing runs off the frame loop";
+  driver.Step();
+  EXPECT_EQ(ranAt, (std::vector<uint64_t>{1}));
 }
 
 TEST(HeadlessDriverTest, RunForAndRunUntilCountFrames) {

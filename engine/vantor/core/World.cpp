@@ -5,6 +5,7 @@
 
 #include "vantor/core/Component.h"
 #include "vantor/core/Debug.h"
+#include "vantor/core/MainThreadInbox.h"
 
 namespace vantor {
 namespace {
@@ -97,6 +98,7 @@ void World::Tick(double unscaledDelta) {
   time_.unscaledTime += unscaledDelta;
   time_.time += time_.deltaTime;
 
+  MainThreadInbox::Main().Drain();
   RunSystems(FrameStage::BeginFrame);
   RunStarts();
   RunUpdates(false);

@@ -3,7 +3,7 @@
 //
 // Frame order (tests pin frame counts on it):
 //   1. time advances (frame count, scaled and unscaled delta);
-//   2. BeginFrame systems (the main-thread inbox is drained here);
+//   2. the main-thread inbox is drained, then BeginFrame systems run;
 //   3. Start of components that became active and enabled since the last frame;
 //   4. Update of every started, active and enabled component in creation order, components
 //      on the persistent "[GameManager]" node first;
