@@ -12,6 +12,21 @@ namespace detail {
 
 std::string_view EnumTableName(const EnumInfo& info) { return info.Name(); }
 
+std::string GenericTypeName(std::string_view base, std::initializer_list<std::string> args) {
+  std::string name(base);
+  name += '`';
+  name += std::to_string(args.size());
+  name += '[';
+  bool first = true;
+  for (const std::string& a : args) {
+    if (!first) name += ',';
+    first = false;
+    name += a;
+  }
+  name += ']';
+  return name;
+}
+
 std::string DemangledName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),

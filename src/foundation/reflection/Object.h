@@ -119,7 +119,10 @@ class Object {
   template <class T>
   void Assign(T&& value) {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
+    if constexpr (std::is_array_v<std::remove_reference_t<T>>) {
+      static_assert(std::is_same_v<D, const char*> || std::is_same_v<D, char*>, "arrays do not box");
+      box_ = std::make_shared<detail::Box<std::string>>(std::string(value));
+    } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
       if (value) box_ = std::make_shared<detail::Box<std::string>>(std::string(value));
     } else if constexpr (std::is_same_v<D, std::nullptr_t>) {
     } else if constexpr (detail::IsOptional<D>::value) {

@@ -8,6 +8,7 @@
 // Names starting with "System." are reserved for the built-in types, so an integer key and an
 // enumeration member of the same value can never share an object key.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ constexpr bool IsUserTypeName(std::string_view name) {
 std::string_view EnumTableName(const EnumInfo& info);
 // Name of a class registered in the type registry under its C++ type, or null (TypeRegistry.cpp).
 const std::string* RegisteredTypeName(const std::type_info& type);
+
+// "Base`N[Arg1,Arg2]": the name of a generic class from its arguments' names.
+std::string GenericTypeName(std::string_view base, std::initializer_list<std::string> args);
 
 // Readable fallback for types that declare no name (only used in diagnostics).
 std::string DemangledName(const std::type_info& type);
