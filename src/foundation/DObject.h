@@ -2,6 +2,7 @@
 // Base of disposable objects. Dispose() runs the virtual Dispose(true) each time it is called and
 // cancels the finaliser; an object made with DObject::MakeShared that is dropped without
 // Dispose() gets Dispose(false) from its finaliser (the deleter), while it is still whole.
+// A subclass that overrides Dispose(bool) adds `using DObject::Dispose;` to keep Dispose() visible.
 #include <memory>
 #include <utility>
 

@@ -76,7 +76,7 @@ namespace detail {
 [[noreturn]] void ThrowNoTarget(const std::string& method);
 
 template <class R, class F, class Tuple, size_t... I>
-Object CallBoxed(F&& call, const std::vector<Object>& args, std::index_sequence<I...>) {
+Object CallBoxed(F& call, const std::vector<Object>& args, std::index_sequence<I...>) {
   if constexpr (std::is_void_v<R>) {
     call(Unbox<std::remove_cvref_t<std::tuple_element_t<I, Tuple>>>(args[I])...);
     return Object();
