@@ -38,6 +38,9 @@ class StringHelper {
   // a null text invalid_argument.
   static std::vector<uint8_t> HexToBytes(const std::string& hexString);
   static std::vector<uint8_t> HexToBytes(const NullableString& hexString);
+  static std::vector<uint8_t> HexToBytes(const char* hexString) {
+    return HexToBytes(hexString ? NullableString(hexString) : NullableString());
+  }
 
   // Replaces every backslash, "u" or "U", four hex digits by that character. An escaped
   // surrogate pair becomes its one character; a lone surrogate cannot be UTF-8 and becomes U+FFFD.
