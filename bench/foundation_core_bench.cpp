@@ -19,7 +19,8 @@ struct Row20 {
   double D1 = 1.5, D2 = 2.5;
   bool B1 = true, B2 = false;
   SGMTask E1 = SGMTask::WinShow;
-  TW_REFLECT(Row20, "Bench.Row20", F1, F2, F3, F4, F5, G1, G2, G3, G4, G5, S1, S2, S3, S4, S5, D1, D2, B1, B2, E1)
+  TW_REFLECT(Row20, "Bench.Row20", F1, F2, F3, F4, F5, G1, G2, G3, G4, G5, S1, S2, S3, S4, S5, D1, D2, B1, B2,
+             E1)
 };
 
 struct Item {
@@ -43,9 +44,9 @@ struct Record25 {
   std::map<int, int> LevelStars{{1, 3}, {2, 3}, {3, 2}};
   std::map<std::string, std::string> Props{{"k1", "v1"}, {"k2", "v2"}};
   std::shared_ptr<Item> Best = std::make_shared<Item>();
-  TW_REFLECT(Record25, "Bench.Record25", Name, HeadPic, Uid, Level, Xp, VipLevel, NowVipPoint, Chips, Coins, Diamonds,
-             TotalWin, TotalBet, WinRate, Bonus, Scale, IsBuyRemoveAd, MusicOn, SoundOn, Rated, LastTask, Powers,
-             Record, LevelStars, Props, Best)
+  TW_REFLECT(Record25, "Bench.Record25", Name, HeadPic, Uid, Level, Xp, VipLevel, NowVipPoint, Chips, Coins,
+             Diamonds, TotalWin, TotalBet, WinRate, Bonus, Scale, IsBuyRemoveAd, MusicOn, SoundOn, Rated,
+             LastTask, Powers, Record, LevelStars, Props, Best)
 };
 }  // namespace BenchTypes
 

@@ -36,8 +36,8 @@ struct Record {
   std::optional<double> Maybe;
   std::vector<uint8_t> Blob;
   ClientServerLib::Object Any;
-  TW_REFLECT(Record, "Fuzz.Record", Name, Uid, Level, Small, Coins, Big, Rate, Scale, Flag, Last, Powers, Seen, Stars,
-             Lists, ByKind, Best, Maybe, Blob, Any)
+  TW_REFLECT(Record, "Fuzz.Record", Name, Uid, Level, Small, Coins, Big, Rate, Scale, Flag, Last, Powers,
+             Seen, Stars, Lists, ByKind, Best, Maybe, Blob, Any)
 };
 }  // namespace FuzzTypes
 

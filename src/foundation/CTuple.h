@@ -37,7 +37,9 @@ class CTuple<> {
     return t;
   }
   template <class TA, class TB, class TC>
-  static std::shared_ptr<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>>> Create(TA&& msg1, TB&& msg2, TC&& msg3) {
+  static std::shared_ptr<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>>> Create(TA&& msg1,
+                                                                                              TB&& msg2,
+                                                                                              TC&& msg3) {
     auto t = std::make_shared<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>>>();
     t->A = std::forward<TA>(msg1);
     t->B = std::forward<TB>(msg2);
@@ -45,8 +47,10 @@ class CTuple<> {
     return t;
   }
   template <class TA, class TB, class TC, class TD>
-  static std::shared_ptr<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>>> Create(TA&& msg1, TB&& msg2, TC&& msg3, TD&& msg4) {
-    auto t = std::make_shared<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>>>();
+  static std::shared_ptr<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>>>
+  Create(TA&& msg1, TB&& msg2, TC&& msg3, TD&& msg4) {
+    auto t =
+        std::make_shared<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>>>();
     t->A = std::forward<TA>(msg1);
     t->B = std::forward<TB>(msg2);
     t->C = std::forward<TC>(msg3);
@@ -54,8 +58,11 @@ class CTuple<> {
     return t;
   }
   template <class TA, class TB, class TC, class TD, class TE>
-  static std::shared_ptr<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>, std::decay_t<TE>>> Create(TA&& msg1, TB&& msg2, TC&& msg3, TD&& msg4, TE&& msg5) {
-    auto t = std::make_shared<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>, std::decay_t<TE>>>();
+  static std::shared_ptr<
+      CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>, std::decay_t<TE>>>
+  Create(TA&& msg1, TB&& msg2, TC&& msg3, TD&& msg4, TE&& msg5) {
+    auto t = std::make_shared<
+        CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>, std::decay_t<TE>>>();
     t->A = std::forward<TA>(msg1);
     t->B = std::forward<TB>(msg2);
     t->C = std::forward<TC>(msg3);
@@ -64,8 +71,11 @@ class CTuple<> {
     return t;
   }
   template <class TA, class TB, class TC, class TD, class TE, class TF>
-  static std::shared_ptr<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>, std::decay_t<TE>, std::decay_t<TF>>> Create(TA&& msg1, TB&& msg2, TC&& msg3, TD&& msg4, TE&& msg5, TF&& msg6) {
-    auto t = std::make_shared<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>, std::decay_t<TE>, std::decay_t<TF>>>();
+  static std::shared_ptr<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>,
+                                std::decay_t<TE>, std::decay_t<TF>>>
+  Create(TA&& msg1, TB&& msg2, TC&& msg3, TD&& msg4, TE&& msg5, TF&& msg6) {
+    auto t = std::make_shared<CTuple<std::decay_t<TA>, std::decay_t<TB>, std::decay_t<TC>, std::decay_t<TD>,
+                                     std::decay_t<TE>, std::decay_t<TF>>>();
     t->A = std::forward<TA>(msg1);
     t->B = std::forward<TB>(msg2);
     t->C = std::forward<TC>(msg3);
@@ -146,7 +156,8 @@ class CTuple<TA> {
   TA A{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.CTuple", {TypeNameOrFallback<TA>()});
+    static const std::string name =
+        detail::GenericTypeName("ClientServerLib.CTuple", {TypeNameOrFallback<TA>()});
     return name;
   }
   template <class TwC>
@@ -163,7 +174,8 @@ class CTuple<TA, TB> {
   TB B{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.CTuple", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>()});
+    static const std::string name = detail::GenericTypeName(
+        "ClientServerLib.CTuple", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>()});
     return name;
   }
   template <class TwC>
@@ -182,7 +194,9 @@ class CTuple<TA, TB, TC> {
   TC C{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.CTuple", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>()});
+    static const std::string name = detail::GenericTypeName(
+        "ClientServerLib.CTuple",
+        {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>()});
     return name;
   }
   template <class TwC>
@@ -203,7 +217,9 @@ class CTuple<TA, TB, TC, TD> {
   TD D{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.CTuple", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(), TypeNameOrFallback<TD>()});
+    static const std::string name = detail::GenericTypeName(
+        "ClientServerLib.CTuple", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(),
+                                   TypeNameOrFallback<TC>(), TypeNameOrFallback<TD>()});
     return name;
   }
   template <class TwC>
@@ -226,7 +242,10 @@ class CTuple<TA, TB, TC, TD, TE> {
   TE E{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.CTuple", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(), TypeNameOrFallback<TD>(), TypeNameOrFallback<TE>()});
+    static const std::string name =
+        detail::GenericTypeName("ClientServerLib.CTuple",
+                                {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(),
+                                 TypeNameOrFallback<TD>(), TypeNameOrFallback<TE>()});
     return name;
   }
   template <class TwC>
@@ -251,7 +270,10 @@ class CTuple<TA, TB, TC, TD, TE, TF> {
   TF F{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.CTuple", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(), TypeNameOrFallback<TD>(), TypeNameOrFallback<TE>(), TypeNameOrFallback<TF>()});
+    static const std::string name = detail::GenericTypeName(
+        "ClientServerLib.CTuple",
+        {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(),
+         TypeNameOrFallback<TD>(), TypeNameOrFallback<TE>(), TypeNameOrFallback<TF>()});
     return name;
   }
   template <class TwC>

@@ -80,7 +80,8 @@ class FunHelper {
 
   template <class F, class... Rest>
   static auto SafeInvoke(F&& action, Rest&&... rest) {
-    static_assert(sizeof...(Rest) >= 1, "SafeInvoke(action, args..., exception): pass nullptr for no handler");
+    static_assert(sizeof...(Rest) >= 1,
+                  "SafeInvoke(action, args..., exception): pass nullptr for no handler");
     auto all = std::forward_as_tuple(std::forward<Rest>(rest)...);
     return InvokeSplit(action, all, std::make_index_sequence<sizeof...(Rest) - 1>{});
   }

@@ -46,7 +46,8 @@ class LocalMsgHanderAttribute : public HandlerAttribute {
       return true;
     } else if constexpr (std::is_same_v<D, Object>) {
       return code.IsNull();
-    } else if constexpr (detail::IsOptional<D>::value || detail::IsSharedPtr<D>::value || std::is_pointer_v<D>) {
+    } else if constexpr (detail::IsOptional<D>::value || detail::IsSharedPtr<D>::value ||
+                         std::is_pointer_v<D>) {
       return !code;
     } else {
       return false;

@@ -105,7 +105,8 @@ JsonDateTime JsonHelper::ParseDateTime(const std::string& s) {
       !Digits(s, 14, 2, v.minute) || s[16] != ':' || !Digits(s, 17, 2, v.second)) {
     throw fail();
   }
-  if (v.month < 1 || v.month > 12 || v.day < 1 || v.day > 31 || v.hour > 23 || v.minute > 59 || v.second > 59) {
+  if (v.month < 1 || v.month > 12 || v.day < 1 || v.day > 31 || v.hour > 23 || v.minute > 59 ||
+      v.second > 59) {
     throw fail();
   }
   size_t pos = 19;
@@ -127,8 +128,8 @@ JsonDateTime JsonHelper::ParseDateTime(const std::string& s) {
     return v;
   }
   int oh = 0, om = 0;
-  if ((s[pos] == '+' || s[pos] == '-') && pos + 6 == s.size() && Digits(s, pos + 1, 2, oh) && s[pos + 3] == ':' &&
-      Digits(s, pos + 4, 2, om) && oh <= 14 && om <= 59) {
+  if ((s[pos] == '+' || s[pos] == '-') && pos + 6 == s.size() && Digits(s, pos + 1, 2, oh) &&
+      s[pos + 3] == ':' && Digits(s, pos + 4, 2, om) && oh <= 14 && om <= 59) {
     v.kind = JsonDateTime::Kind::Local;
     v.offsetMinutes = (s[pos] == '-' ? -1 : 1) * (oh * 60 + om);
     return v;

@@ -42,7 +42,8 @@ class JsonHelper {
     using D = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<D, Object>) {
       if (src.IsNull()) return std::string();
-    } else if constexpr (detail::IsSharedPtr<D>::value || std::is_pointer_v<D> || detail::IsOptional<D>::value) {
+    } else if constexpr (detail::IsSharedPtr<D>::value || std::is_pointer_v<D> ||
+                         detail::IsOptional<D>::value) {
       if (!src) return std::string();
     }
     std::string out;

@@ -56,7 +56,8 @@ class MessageItem<TA> : public MessageItem<> {
   TA A{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.MessageItem", {TypeNameOrFallback<TA>()});
+    static const std::string name =
+        detail::GenericTypeName("ClientServerLib.MessageItem", {TypeNameOrFallback<TA>()});
     return name;
   }
   template <class TwC>
@@ -74,7 +75,8 @@ class MessageItem<TA, TB> : public MessageItem<> {
   TB B{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.MessageItem", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>()});
+    static const std::string name = detail::GenericTypeName(
+        "ClientServerLib.MessageItem", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>()});
     return name;
   }
   template <class TwC>
@@ -94,7 +96,9 @@ class MessageItem<TA, TB, TC> : public MessageItem<> {
   TC C{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.MessageItem", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>()});
+    static const std::string name = detail::GenericTypeName(
+        "ClientServerLib.MessageItem",
+        {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>()});
     return name;
   }
   template <class TwC>
@@ -116,7 +120,9 @@ class MessageItem<TA, TB, TC, TD> : public MessageItem<> {
   TD D{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.MessageItem", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(), TypeNameOrFallback<TD>()});
+    static const std::string name = detail::GenericTypeName(
+        "ClientServerLib.MessageItem", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(),
+                                        TypeNameOrFallback<TC>(), TypeNameOrFallback<TD>()});
     return name;
   }
   template <class TwC>
@@ -140,7 +146,10 @@ class MessageItem<TA, TB, TC, TD, TE> : public MessageItem<> {
   TE E{};
 
   static std::string_view TwTypeName() {
-    static const std::string name = detail::GenericTypeName("ClientServerLib.MessageItem", {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(), TypeNameOrFallback<TD>(), TypeNameOrFallback<TE>()});
+    static const std::string name =
+        detail::GenericTypeName("ClientServerLib.MessageItem",
+                                {TypeNameOrFallback<TA>(), TypeNameOrFallback<TB>(), TypeNameOrFallback<TC>(),
+                                 TypeNameOrFallback<TD>(), TypeNameOrFallback<TE>()});
     return name;
   }
   template <class TwC>
@@ -194,7 +203,8 @@ MessageItem<TA, TB, TC, TD> MessageItem<>::Create(int state, TA msg1, TB msg2, T
 }
 
 template <class TA, class TB, class TC, class TD, class TE>
-MessageItem<TA, TB, TC, TD, TE> MessageItem<>::Create(int state, TA msg1, TB msg2, TC msg3, TD msg4, TE msg5) {
+MessageItem<TA, TB, TC, TD, TE> MessageItem<>::Create(int state, TA msg1, TB msg2, TC msg3, TD msg4,
+                                                      TE msg5) {
   MessageItem<TA, TB, TC, TD, TE> item;
   item.SC = state;
   item.A = std::move(msg1);

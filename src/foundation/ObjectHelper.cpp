@@ -21,19 +21,21 @@ std::unordered_map<std::string, std::deque<Object>>& ObjectHelper::Pools() {
 
 std::vector<const MemberInfo*> ObjectHelper::GetMemberInfos(const ClassInfo& type, BindingFlags bindingAttr) {
   if (bindingAttr == BindingFlags::Default) {
-    bindingAttr = BindingFlags::Instance | BindingFlags::Public | BindingFlags::GetField | BindingFlags::SetField |
-                  BindingFlags::GetProperty | BindingFlags::SetProperty;
+    bindingAttr = BindingFlags::Instance | BindingFlags::Public | BindingFlags::GetField |
+                  BindingFlags::SetField | BindingFlags::GetProperty | BindingFlags::SetProperty;
   }
   std::vector<const MemberInfo*> list;
   // The tables hold instance members only.
   if (!HasFlag(bindingAttr, BindingFlags::Instance)) return list;
-  const bool fields = HasFlag(bindingAttr, BindingFlags::GetField) || HasFlag(bindingAttr, BindingFlags::SetField);
+  const bool fields =
+      HasFlag(bindingAttr, BindingFlags::GetField) || HasFlag(bindingAttr, BindingFlags::SetField);
   const bool props =
       HasFlag(bindingAttr, BindingFlags::GetProperty) || HasFlag(bindingAttr, BindingFlags::SetProperty);
   // Without any field or property flag, every kind of member is listed.
   const bool anyKind = !fields && !props;
   for (const MemberInfo* m : type.Members()) {
-    if (m->IsPublic() ? !HasFlag(bindingAttr, BindingFlags::Public) : !HasFlag(bindingAttr, BindingFlags::NonPublic)) {
+    if (m->IsPublic() ? !HasFlag(bindingAttr, BindingFlags::Public)
+                      : !HasFlag(bindingAttr, BindingFlags::NonPublic)) {
       continue;
     }
     if (HasFlag(bindingAttr, BindingFlags::DeclaredOnly) && m->DeclaringType() != type.Name()) continue;
@@ -43,8 +45,8 @@ std::vector<const MemberInfo*> ObjectHelper::GetMemberInfos(const ClassInfo& typ
   return list;
 }
 
-void ObjectHelper::CopyMembers(const ObjectView& inner, const ObjectView& outer, const MemberExcluder& excluder,
-                               BindingFlags bindingAttr) {
+void ObjectHelper::CopyMembers(const ObjectView& inner, const ObjectView& outer,
+                               const MemberExcluder& excluder, BindingFlags bindingAttr) {
   std::vector<const MemberInfo*> from = GetMemberInfos(*inner.type, bindingAttr);
   std::vector<const MemberInfo*> to = GetMemberInfos(*outer.type, bindingAttr);
   if (excluder) {

@@ -42,15 +42,15 @@
 #include <optional>
 #include <string>
 
-#include "foundation/reflection/Macros.h"
-#include "foundation/reflection/TypeName.h"
-#include "foundation/reflection/EnumInfo.h"
-#include "foundation/reflection/Object.h"
-#include "foundation/reflection/ValueText.h"
-#include "foundation/reflection/JsonValue.h"
 #include "foundation/reflection/ClassInfo.h"
+#include "foundation/reflection/EnumInfo.h"
+#include "foundation/reflection/JsonValue.h"
+#include "foundation/reflection/Macros.h"
 #include "foundation/reflection/MethodInfo.h"
+#include "foundation/reflection/Object.h"
+#include "foundation/reflection/TypeName.h"
 #include "foundation/reflection/TypeRegistry.h"
+#include "foundation/reflection/ValueText.h"
 
 namespace ClientServerLib {
 // A text that may be null, where null and "" mean different things.

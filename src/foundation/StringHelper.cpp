@@ -36,7 +36,8 @@ std::vector<uint8_t> StringHelper::HexToBytes(const std::string& hexString) {
     int hi = HexValue(hexString[2 * i]);
     int lo = HexValue(hexString[2 * i + 1]);
     if (hi < 0 || lo < 0) {
-      throw FormatException("Could not find any recognizable digits in \"" + hexString.substr(2 * i, 2) + "\".");
+      throw FormatException("Could not find any recognizable digits in \"" + hexString.substr(2 * i, 2) +
+                            "\".");
     }
     bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
   }
@@ -103,8 +104,8 @@ bool StringHelper::HaveRepeat(const NullableString& src) {
 }
 
 const std::set<std::string, std::less<>>& StringHelper::BaseComnonTypes() {
-  static const std::set<std::string, std::less<>> types{"bool",  "char",   "byte",   "sbyte", "short",
-                                                        "ushort", "int",   "uint",   "float", "long",
+  static const std::set<std::string, std::less<>> types{"bool",   "char",   "byte",    "sbyte", "short",
+                                                        "ushort", "int",    "uint",    "float", "long",
                                                         "double", "string", "decimal", "enum"};
   return types;
 }

@@ -64,8 +64,9 @@ void TaskQuence::RemoveByKey(const std::string& key, int actionId) {
   if (it == TaskQueues.end()) return;
   Queue& queue = it->second;
   if (queue.empty()) return;
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [actionId](const Step& s) { return s->A == actionId; }),
-              queue.end());
+  queue.erase(
+      std::remove_if(queue.begin(), queue.end(), [actionId](const Step& s) { return s->A == actionId; }),
+      queue.end());
   if (queue.empty()) TaskQueues.erase(it);
 }
 

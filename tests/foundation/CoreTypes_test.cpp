@@ -1,9 +1,9 @@
 // Singletons, disposables, handler markers, the handler scan and object keys.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <barrier>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "foundation/DObject.h"
 #include "foundation/HandlerAttribute.h"
@@ -194,7 +194,9 @@ TEST(HandlerScan, FindsExactlyTheNamedClassesMethods) {
     using T = typename decltype(tag)::type;
     std::vector<std::string> found;
     ObjectHelper::OprationMethsAttribute<T, LocalMsgHanderAttribute>(
-        [&](const MethodInfo& m, const LocalMsgHanderAttribute& a) { found.push_back(m.Name() + ":" + a.Keys()[0]); });
+        [&](const MethodInfo& m, const LocalMsgHanderAttribute& a) {
+          found.push_back(m.Name() + ":" + a.Keys()[0]);
+        });
     return found;
   };
   EXPECT_EQ(scan(std::type_identity<Screen>{}),
@@ -205,7 +207,9 @@ TEST(HandlerScan, FindsExactlyTheNamedClassesMethods) {
 
   std::vector<int> net;
   ObjectHelper::OprationMethsAttribute<Screen, NetMsgHandlerAttribute>(
-      [&](const MethodInfo&, const NetMsgHandlerAttribute& a) { net.insert(net.end(), a.Keys().begin(), a.Keys().end()); });
+      [&](const MethodInfo&, const NetMsgHandlerAttribute& a) {
+        net.insert(net.end(), a.Keys().begin(), a.Keys().end());
+      });
   EXPECT_EQ(net, std::vector<int>{9});
 
   // A failing action stops the scan.

@@ -1,6 +1,7 @@
+#include "foundation/JsonHelper.h"
+
 #include <gtest/gtest.h>
 
-#include "foundation/JsonHelper.h"
 #include "foundation/MessageItem.h"
 
 using namespace ClientServerLib;
@@ -39,8 +40,8 @@ struct Player {
   std::vector<uint8_t> Blob;
   int endInits = 0;
   void EndInit() { ++endInits; }
-  TW_REFLECT(Player, "JsonTest.Player", Name, Nick, Level, Coins, Ratio, Scale, Vip, Rank, Powers, Seen, Stars,
-             ByTier, Best, Maybe, Last, Blob)
+  TW_REFLECT(Player, "JsonTest.Player", Name, Nick, Level, Coins, Ratio, Scale, Vip, Rank, Powers, Seen,
+             Stars, ByTier, Best, Maybe, Last, Blob)
 };
 }  // namespace JsonTest
 
@@ -62,7 +63,8 @@ TEST(JsonHelper, EnvelopeTexts) {
   EXPECT_EQ(JsonHelper::ToJson(MessageItem<>::Create(0)), R"({"SC":0,"EC":0,"EM":null})");
   EXPECT_EQ(JsonHelper::ToJson(MessageItem<>::Create(1, Item{Tier::Gold, 3}, int64_t{5})),
             R"({"SC":1,"EC":0,"EM":null,"A":{"Type":2,"Count":3},"B":5})");
-  auto back = JsonHelper::DecodeJosn<MessageItem<Item, bool>>(R"({"sc":1,"A":{"type":2,"count":4},"B":true,"X":1})");
+  auto back =
+      JsonHelper::DecodeJosn<MessageItem<Item, bool>>(R"({"sc":1,"A":{"type":2,"count":4},"B":true,"X":1})");
   EXPECT_EQ(back.SC, 1);
   EXPECT_EQ(back.EM, std::nullopt);
   EXPECT_EQ(back.A.Count, 4);
@@ -72,10 +74,11 @@ TEST(JsonHelper, EnvelopeTexts) {
 TEST(JsonHelper, RecordWithNullStringAndWholeFloats) {
   Player p;
   std::string text = JsonHelper::ToJson(p);
-  EXPECT_EQ(text,
-            R"({"Name":null,"Nick":"guest","Level":1,"Coins":0,"Ratio":2.0,"Scale":0.1,"Vip":false,"Rank":2,)"
-            R"("Powers":[{"Type":2,"Count":2},{"Type":0,"Count":2}],"Seen":[],"Stars":{},"ByTier":{},"Best":null,)"
-            R"("Maybe":null,"Last":"0001-01-01T00:00:00","Blob":""})");
+  EXPECT_EQ(
+      text,
+      R"({"Name":null,"Nick":"guest","Level":1,"Coins":0,"Ratio":2.0,"Scale":0.1,"Vip":false,"Rank":2,)"
+      R"("Powers":[{"Type":2,"Count":2},{"Type":0,"Count":2}],"Seen":[],"Stars":{},"ByTier":{},"Best":null,)"
+      R"("Maybe":null,"Last":"0001-01-01T00:00:00","Blob":""})");
   p.Stars = {{3, 1}, {10, 2}};
   p.ByTier = {{Tier::Gold, 1}};
   p.Coins = 9007199254740993;
@@ -95,7 +98,8 @@ TEST(JsonHelper, RecordWithNullStringAndWholeFloats) {
 
 TEST(JsonHelper, ReadingRules) {
   // Missing members keep the constructor's values; exact name first, then any case; unknown ignored.
-  Player p = JsonHelper::DecodeJosn<Player>(R"({"level":5,"Level":7,"LEVEL":3,"nick":"n","Unknown":[1,{}],"Rank":0})");
+  Player p = JsonHelper::DecodeJosn<Player>(
+      R"({"level":5,"Level":7,"LEVEL":3,"nick":"n","Unknown":[1,{}],"Rank":0})");
   EXPECT_EQ(p.Level, 3);  // the last occurrence wins, as each sets the same member
   EXPECT_EQ(p.Nick, "n");
   EXPECT_EQ(p.Name, std::nullopt);
@@ -103,7 +107,8 @@ TEST(JsonHelper, ReadingRules) {
   EXPECT_EQ(p.Powers.size(), 2u);
   EXPECT_EQ(p.endInits, 1);
   // A stored collection replaces the constructor's.
-  Player q = JsonHelper::DecodeJosn<Player>(R"({"Powers":[{"Type":"gold","Count":9}],"Best":{"Count":1},"Maybe":4})");
+  Player q = JsonHelper::DecodeJosn<Player>(
+      R"({"Powers":[{"Type":"gold","Count":9}],"Best":{"Count":1},"Maybe":4})");
   ASSERT_EQ(q.Powers.size(), 1u);
   EXPECT_EQ(q.Powers[0].Type, Tier::Gold);
   EXPECT_EQ(q.Powers[0].Count, 9);
@@ -111,7 +116,8 @@ TEST(JsonHelper, ReadingRules) {
   EXPECT_EQ(q.Best->Count, 1);
   EXPECT_EQ(q.Maybe, 4);
   // Lenient scalar forms.
-  Player r = JsonHelper::DecodeJosn<Player>(R"({"Name":12,"Level":"8","Ratio":"NaN","Vip":1,"Stars":{"4":2}})");
+  Player r =
+      JsonHelper::DecodeJosn<Player>(R"({"Name":12,"Level":"8","Ratio":"NaN","Vip":1,"Stars":{"4":2}})");
   EXPECT_EQ(r.Name, "12");
   EXPECT_EQ(r.Level, 8);
   EXPECT_TRUE(std::isnan(r.Ratio));
@@ -156,9 +162,13 @@ TEST(JsonHelper, BadInputFailsClearly) {
 }
 
 TEST(JsonHelper, InvalidUtf8BecomesReplacementCharacter) {
-  std::string text = "{\"Nick\":\"a\xff" "b\xe2\x82\"}";
+  std::string text =
+      "{\"Nick\":\"a\xff"
+      "b\xe2\x82\"}";
   Player p = JsonHelper::DecodeJosn<Player>(text);
-  EXPECT_EQ(p.Nick, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(p.Nick,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   Player w;
   w.Nick = "x\xc3";
   w.Name = "line\n\"q\"\x01\xe2\x80\xa8";

@@ -1,9 +1,9 @@
-#include <barrier>
-#include <thread>
+#include "foundation/ObjectHelper.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/ObjectHelper.h"
+#include <barrier>
+#include <thread>
 
 using namespace ClientServerLib;
 
@@ -57,7 +57,7 @@ TEST(ObjectHelper, LCBFNSkipsNullsAndCopiesZeros) {
   ServerRecord to;
   ObjectHelper::LCBFN(&from, &to);
   EXPECT_EQ(to.Name, "server");  // a null never overwrites
-  EXPECT_EQ(to.Level, 0);       // 0 is not null: copied
+  EXPECT_EQ(to.Level, 0);        // 0 is not null: copied
   EXPECT_EQ(to.Version, 0);
   ObjectHelper::LCBFN<Record, ServerRecord>(nullptr, &to);  // nothing happens
 }
@@ -68,7 +68,8 @@ TEST(ObjectHelper, LCBFNExcluderOnEitherSide) {
   from.Level = 4;
   from.Version = 5;
   ServerRecord to;
-  ObjectHelper::LCBFN(&from, &to, [](const ObjectView&, const MemberInfo& m) { return m.Name() == "Version"; });
+  ObjectHelper::LCBFN(&from, &to,
+                      [](const ObjectView&, const MemberInfo& m) { return m.Name() == "Version"; });
   EXPECT_EQ(to.Name, "n");
   EXPECT_EQ(to.Level, 4);
   EXPECT_EQ(to.Version, 77);
@@ -173,8 +174,9 @@ TEST(ObjectHelper, InstanceAndMemberLists) {
   ASSERT_TRUE(made.Is<std::shared_ptr<Record>>());
   auto members = ObjectHelper::GetMemberInfos(ClassInfoOf<Record>());
   EXPECT_EQ(members.size(), 4u);
-  EXPECT_TRUE(ObjectHelper::GetMemberInfos(ClassInfoOf<Record>(), BindingFlags::Instance | BindingFlags::NonPublic)
-                  .empty());
+  EXPECT_TRUE(
+      ObjectHelper::GetMemberInfos(ClassInfoOf<Record>(), BindingFlags::Instance | BindingFlags::NonPublic)
+          .empty());
 }
 
 TEST(ObjectHelper, EnumLookups) {
@@ -195,10 +197,10 @@ TEST(ObjectHelper, SuperEqual) {
   std::map<int, std::vector<int>> dic{{2, {1}}, {5, {7}}, {6, {7}}, {8, {}}};
   EXPECT_TRUE(ObjectHelper::IsSuperEqual(3, 3, &dic));
   EXPECT_FALSE(ObjectHelper::IsSuperEqual<int>(1, 2, nullptr));
-  EXPECT_TRUE(ObjectHelper::IsSuperEqual(1, 2, &dic));   // only dic[2] lists 1
+  EXPECT_TRUE(ObjectHelper::IsSuperEqual(1, 2, &dic));  // only dic[2] lists 1
   EXPECT_FALSE(ObjectHelper::IsSuperEqualAngle(1, 2, &dic));
   EXPECT_TRUE(ObjectHelper::IsSuperEqualAngle(2, 1, &dic));
-  EXPECT_TRUE(ObjectHelper::IsSuperEqual(5, 6, &dic));   // shared entry 7
+  EXPECT_TRUE(ObjectHelper::IsSuperEqual(5, 6, &dic));  // shared entry 7
   EXPECT_FALSE(ObjectHelper::IsSuperEqual(5, 9, &dic));
   EXPECT_FALSE(ObjectHelper::IsSuperEqualAngle(8, 1, &dic));
 }

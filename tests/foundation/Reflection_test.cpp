@@ -63,8 +63,8 @@ TEST(ClassInfo, MembersInOrderFieldsBeforePropertiesBaseFirst) {
   const ClassInfo& info = ClassInfoOf<ReflTest::Derived>();
   std::vector<std::string> names;
   for (const MemberInfo* m : info.Members()) names.push_back(m->Name() + "@" + m->DeclaringType());
-  EXPECT_EQ(names, (std::vector<std::string>{"Id@ReflTest.Base", "Label@ReflTest.Base", "Name@ReflTest.Derived",
-                                             "Doubled@ReflTest.Base"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Id@ReflTest.Base", "Label@ReflTest.Base",
+                                             "Name@ReflTest.Derived", "Doubled@ReflTest.Base"}));
   EXPECT_FALSE(info.Find("Doubled")->CanWrite());
   EXPECT_EQ(info.Find("name"), nullptr);
   EXPECT_EQ(info.FindIgnoreCase("name")->Name(), "Name");

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "foundation/StringHelper.h"
+
+#include <gtest/gtest.h>
 
 using namespace ClientServerLib;
 
@@ -17,7 +17,9 @@ TEST(StringHelper, EmptinessAndBytes) {
     std::string text;
   };
   const Case cases[] = {
-      {{'a', 0xFF, 'b'}, "a\xEF\xBF\xBD" "b"},
+      {{'a', 0xFF, 'b'},
+       "a\xEF\xBF\xBD"
+       "b"},
       {{0xE2, 0x82}, "\xEF\xBF\xBD"},
       {{0xED, 0xA0, 0x80}, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is no UTF-8
       {{0xF0, 0x9F, 0x98, 0x80}, "\xF0\x9F\x98\x80"},

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "foundation/TaskQuence.h"
+
+#include <gtest/gtest.h>
 
 using namespace ClientServerLib;
 
@@ -13,10 +13,12 @@ struct Fixture {
   TaskQuence q;
   std::vector<std::string> ran;
   void Add(const std::string& name, int id) {
-    q.AddTask("k", [this, name] { ran.push_back(name); }, id);
+    q.AddTask(
+        "k", [this, name] { ran.push_back(name); }, id);
   }
   void Insert(const std::string& name, int id) {
-    q.InsertTask("k", [this, name] { ran.push_back(name); }, id);
+    q.InsertTask(
+        "k", [this, name] { ran.push_back(name); }, id);
   }
   std::vector<std::string> Order() {
     std::vector<std::string> order;

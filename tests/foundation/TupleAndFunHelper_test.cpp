@@ -34,7 +34,8 @@ TEST(CTuple, DeBox) {
 TEST(CTuple, JsonMembersAToF) {
   EXPECT_EQ(JsonHelper::ToJson(CTuple<>::Create(std::string("game1"), std::string("uid9"))),
             R"({"A":"game1","B":"uid9"})");
-  EXPECT_EQ(JsonHelper::ToJson(CTuple<>::Create(std::string("n"), 3, NullableString())), R"({"A":"n","B":3,"C":null})");
+  EXPECT_EQ(JsonHelper::ToJson(CTuple<>::Create(std::string("n"), 3, NullableString())),
+            R"({"A":"n","B":3,"C":null})");
   auto back = JsonHelper::DecodeJosn<std::shared_ptr<CTuple<int64_t, int64_t>>>(R"({"A":5,"b":9})");
   EXPECT_EQ(back->A, 5);
   EXPECT_EQ(back->B, 9);
@@ -60,7 +61,11 @@ TEST(FunHelper, DoWalks) {
   EXPECT_EQ(FunHelper::Do([] { return 7; }), 7);
   EXPECT_THROW(FunHelper::Do(std::function<void()>()), std::bad_function_call);
   // Do catches nothing.
-  EXPECT_THROW(FunHelper::Do(0, 3, [](int i) { if (i == 1) throw std::runtime_error("x"); }), std::runtime_error);
+  EXPECT_THROW(FunHelper::Do(0, 3,
+                             [](int i) {
+                               if (i == 1) throw std::runtime_error("x");
+                             }),
+               std::runtime_error);
 }
 
 TEST(FunHelper, TryAndSafeInvoke) {
@@ -83,8 +88,8 @@ TEST(FunHelper, TryAndSafeInvoke) {
   std::function<int(int)> absent;
   EXPECT_EQ(FunHelper::SafeInvoke(absent, 1, nullptr), 0);
   int got = 0;
-  FunHelper::SafeInvoke([&](int a, const std::string& b) { got = a + static_cast<int>(b.size()); }, 2, std::string("abc"),
-                        nullptr);
+  FunHelper::SafeInvoke([&](int a, const std::string& b) { got = a + static_cast<int>(b.size()); }, 2,
+                        std::string("abc"), nullptr);
   EXPECT_EQ(got, 5);
   EXPECT_EQ(FunHelper::SafeInvoke([](int) -> int { throw std::runtime_error("x"); }, 1, nullptr), 0);
   int handled = 0;

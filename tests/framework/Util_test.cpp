@@ -1,6 +1,7 @@
+#include "framework/Util.h"
+
 #include <gtest/gtest.h>
 
-#include "framework/Util.h"
 #include "vantor/core/Debug.h"
 
 using CFramework::MyLogLevel;
@@ -12,8 +13,11 @@ class ConsoleLog : public ::testing::Test {
   void SetUp() override {
     saved_ = Util::LogLevel();
     vantor::Debug::SetEchoToStderr(false);
-    token_ = vantor::Debug::AddListener(
-        [this](const std::string& msg, const std::string&, vantor::LogType type) { lines_.push_back(msg); types_.push_back(type); });
+    token_ =
+        vantor::Debug::AddListener([this](const std::string& msg, const std::string&, vantor::LogType type) {
+          lines_.push_back(msg);
+          types_.push_back(type);
+        });
   }
   void TearDown() override {
     vantor::Debug::RemoveListener(token_);
@@ -56,5 +60,5 @@ TEST_F(ConsoleLog, DefaultLevelIsExceptionAndKindsMatch) {
   Util::LogException("c");
   Util::LogError("d");
   EXPECT_EQ(types_, (std::vector<vantor::LogType>{vantor::LogType::Log, vantor::LogType::Warning,
-                                                   vantor::LogType::Exception, vantor::LogType::Error}));
+                                                  vantor::LogType::Exception, vantor::LogType::Error}));
 }

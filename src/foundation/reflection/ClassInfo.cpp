@@ -12,8 +12,8 @@ std::string AsciiLower(std::string_view s) {
 }
 }  // namespace
 
-ClassInfo::ClassInfo(std::string name, const std::type_info& type, std::vector<std::unique_ptr<MemberInfo>> members,
-                     Ops ops)
+ClassInfo::ClassInfo(std::string name, const std::type_info& type,
+                     std::vector<std::unique_ptr<MemberInfo>> members, Ops ops)
     : name_(std::move(name)), type_(&type), owned_(std::move(members)), ops_(ops) {
   for (const auto& m : owned_) {
     members_.push_back(m.get());

@@ -66,8 +66,8 @@ class MemberInfo {
 class ClassInfo {
  public:
   struct Ops {
-    Object (*create)() = nullptr;                        // a boxed new shared_ptr<T>
-    void* (*address)(const Object& boxed) = nullptr;     // the T inside such a box, or null
+    Object (*create)() = nullptr;                     // a boxed new shared_ptr<T>
+    void* (*address)(const Object& boxed) = nullptr;  // the T inside such a box, or null
     void (*populate)(void* obj, const JsonNode& node) = nullptr;
     void (*write)(const void* obj, std::string& out) = nullptr;
   };
@@ -113,7 +113,7 @@ class FieldMember final : public MemberInfo {
     WriteJsonValue<M>(static_cast<const C*>(obj)->*ptr_, out);
   }
   void ReadJson(void* obj, const JsonNode& node) const override {
-    if constexpr (requires(M& m) { JsonValueTraits<M>::Read(node, m); }) {
+    if constexpr (requires(M & m) { JsonValueTraits<M>::Read(node, m); }) {
       try {
         JsonValueTraits<M>::Read(node, static_cast<C*>(obj)->*ptr_);
       } catch (const JsonException& e) {
@@ -182,22 +182,23 @@ class ClassBuilder {
   template <class B, class M>
   ClassBuilder& Field(std::string name, M B::*ptr, bool isPublic = true) {
     M C::*own = ptr;  // a base's member, seen through C
-    fields_.push_back(std::make_unique<detail::FieldMember<C, M>>(std::move(name), own, isPublic, declaring_));
+    fields_.push_back(
+        std::make_unique<detail::FieldMember<C, M>>(std::move(name), own, isPublic, declaring_));
     return *this;
   }
   template <class B, class R>
   ClassBuilder& Property(std::string name, R (B::*get)() const, bool isPublic = true) {
     R (C::*own)() const = get;
-    props_.push_back(
-        std::make_unique<detail::PropertyMember<C, R, R>>(std::move(name), own, nullptr, isPublic, declaring_));
+    props_.push_back(std::make_unique<detail::PropertyMember<C, R, R>>(std::move(name), own, nullptr,
+                                                                       isPublic, declaring_));
     return *this;
   }
   template <class B, class R, class B2, class V>
   ClassBuilder& Property(std::string name, R (B::*get)() const, void (B2::*set)(V), bool isPublic = true) {
     R (C::*ownGet)() const = get;
     void (C::*ownSet)(V) = set;
-    props_.push_back(std::make_unique<detail::PropertyMember<C, R, V>>(std::move(name), ownGet, ownSet, isPublic,
-                                                                       declaring_));
+    props_.push_back(std::make_unique<detail::PropertyMember<C, R, V>>(std::move(name), ownGet, ownSet,
+                                                                       isPublic, declaring_));
     return *this;
   }
 
@@ -323,25 +324,25 @@ void PopulateReflected(const JsonNode& node, T& value) {
 #define TW_REFLECT_FIELD(Class, f) b.Field(#f, &Class::f);
 
 #define TW_REFLECT_NAME(Class, QualifiedName)                                                      \
- public:                                                                                          \
-  static std::string_view TwTypeName() {                                                          \
+ public:                                                                                           \
+  static std::string_view TwTypeName() {                                                           \
     static_assert(::ClientServerLib::detail::IsUserTypeName(QualifiedName), "reserved type name"); \
-    return QualifiedName;                                                                         \
+    return QualifiedName;                                                                          \
   }
 
-#define TW_REFLECT(Class, QualifiedName, ...)                                 \
-  TW_REFLECT_NAME(Class, QualifiedName)                                       \
-  template <class TwC>                                                        \
-  static void TwDescribe(::ClientServerLib::ClassBuilder<TwC>& b) {           \
-    b.Declaring(QualifiedName);                                               \
-    TW_FOR_EACH(TW_REFLECT_FIELD, Class, __VA_ARGS__)                         \
+#define TW_REFLECT(Class, QualifiedName, ...)                       \
+  TW_REFLECT_NAME(Class, QualifiedName)                             \
+  template <class TwC>                                              \
+  static void TwDescribe(::ClientServerLib::ClassBuilder<TwC>& b) { \
+    b.Declaring(QualifiedName);                                     \
+    TW_FOR_EACH(TW_REFLECT_FIELD, Class, __VA_ARGS__)               \
   }
 
-#define TW_REFLECT_DERIVED(Class, Base, QualifiedName, ...)                   \
-  TW_REFLECT_NAME(Class, QualifiedName)                                       \
-  template <class TwC>                                                        \
-  static void TwDescribe(::ClientServerLib::ClassBuilder<TwC>& b) {           \
-    Base::template TwDescribe<TwC>(b);                                        \
-    b.Declaring(QualifiedName);                                               \
-    TW_FOR_EACH(TW_REFLECT_FIELD, Class, __VA_ARGS__)                         \
+#define TW_REFLECT_DERIVED(Class, Base, QualifiedName, ...)         \
+  TW_REFLECT_NAME(Class, QualifiedName)                             \
+  template <class TwC>                                              \
+  static void TwDescribe(::ClientServerLib::ClassBuilder<TwC>& b) { \
+    Base::template TwDescribe<TwC>(b);                              \
+    b.Declaring(QualifiedName);                                     \
+    TW_FOR_EACH(TW_REFLECT_FIELD, Class, __VA_ARGS__)               \
   }

@@ -1,8 +1,8 @@
 #include "foundation/reflection/EnumInfo.h"
 
-#include <algorithm>
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -10,7 +10,9 @@ namespace ClientServerLib {
 
 namespace detail {
 
-std::string_view EnumTableName(const EnumInfo& info) { return info.Name(); }
+std::string_view EnumTableName(const EnumInfo& info) {
+  return info.Name();
+}
 
 std::string GenericTypeName(std::string_view base, std::initializer_list<std::string> args) {
   std::string name(base);
@@ -37,7 +39,9 @@ std::string DemangledName(const std::type_info& type) {
 }  // namespace detail
 
 namespace {
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -48,7 +52,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-EnumInfo::EnumInfo(std::string name, std::vector<Member> members, bool isUnsigned)
+EnumInfo::EnumInfo(std::string name, std::vector<Member> members)
     : name_(std::move(name)), members_(std::move(members)) {
   for (const Member& m : members_) {
     ascending_.push_back(&m);
@@ -60,7 +64,6 @@ EnumInfo::EnumInfo(std::string name, std::vector<Member> members, bool isUnsigne
   });
   std::stable_sort(byValue_.begin(), byValue_.end(),
                    [](const Member* a, const Member* b) { return a->value < b->value; });
-  (void)isUnsigned;
 }
 
 const std::string* EnumInfo::FindName(int64_t value) const {

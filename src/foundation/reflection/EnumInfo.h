@@ -28,7 +28,7 @@ class EnumInfo {
     int64_t value;
   };
 
-  EnumInfo(std::string name, std::vector<Member> members, bool isUnsigned);
+  EnumInfo(std::string name, std::vector<Member> members);
 
   const std::string& Name() const { return name_; }
   // Members in declaration order.
@@ -68,13 +68,13 @@ int64_t EnumToInt(E value) {
 
 }  // namespace ClientServerLib
 
-#define TW_ENUM_MEMBER(Enum, m) ::ClientServerLib::EnumInfo::Member{#m, ::ClientServerLib::EnumToInt(Enum::m)},
+#define TW_ENUM_MEMBER(Enum, m) \
+  ::ClientServerLib::EnumInfo::Member{#m, ::ClientServerLib::EnumToInt(Enum::m)},
 
-#define TW_ENUM(Enum, QualifiedName, ...)                                                              \
-  static_assert(::ClientServerLib::detail::IsUserTypeName(QualifiedName), "reserved type name");      \
-  [[maybe_unused]] inline const ::ClientServerLib::EnumInfo& TwEnumTable(Enum*) {                      \
-    static const ::ClientServerLib::EnumInfo info(                                                     \
-        QualifiedName, {TW_FOR_EACH(TW_ENUM_MEMBER, Enum, __VA_ARGS__)},                               \
-        std::is_unsigned_v<std::underlying_type_t<Enum>>);                                             \
-    return info;                                                                                       \
+#define TW_ENUM(Enum, QualifiedName, ...)                                                            \
+  static_assert(::ClientServerLib::detail::IsUserTypeName(QualifiedName), "reserved type name");     \
+  [[maybe_unused]] inline const ::ClientServerLib::EnumInfo& TwEnumTable(Enum*) {                    \
+    static const ::ClientServerLib::EnumInfo info(QualifiedName,                                     \
+                                                  {TW_FOR_EACH(TW_ENUM_MEMBER, Enum, __VA_ARGS__)}); \
+    return info;                                                                                     \
   }

@@ -40,13 +40,27 @@ void WriteString(std::string_view text, std::string& out) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
         default:
           if (c < 0x20) {
             AppendUnicodeEscape(c, out);
@@ -100,22 +114,36 @@ void WriteFloating(F value, std::string& out) {
 }
 }  // namespace
 
-void WriteDouble(double value, std::string& out) { WriteFloating(value, out); }
-void WriteFloat(float value, std::string& out) { WriteFloating(value, out); }
+void WriteDouble(double value, std::string& out) {
+  WriteFloating(value, out);
+}
+void WriteFloat(float value, std::string& out) {
+  WriteFloating(value, out);
+}
 
-void Fail(const std::string& message) { throw JsonException(message); }
+void Fail(const std::string& message) {
+  throw JsonException(message);
+}
 
 const char* KindName(const JsonNode& node) {
   switch (node.type()) {
-    case JsonNode::value_t::null: return "null";
-    case JsonNode::value_t::object: return "an object";
-    case JsonNode::value_t::array: return "an array";
-    case JsonNode::value_t::string: return "a string";
-    case JsonNode::value_t::boolean: return "a boolean";
+    case JsonNode::value_t::null:
+      return "null";
+    case JsonNode::value_t::object:
+      return "an object";
+    case JsonNode::value_t::array:
+      return "an array";
+    case JsonNode::value_t::string:
+      return "a string";
+    case JsonNode::value_t::boolean:
+      return "a boolean";
     case JsonNode::value_t::number_integer:
-    case JsonNode::value_t::number_unsigned: return "an integer";
-    case JsonNode::value_t::number_float: return "a number";
-    default: return "an unsupported value";
+    case JsonNode::value_t::number_unsigned:
+      return "an integer";
+    case JsonNode::value_t::number_float:
+      return "a number";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -184,13 +212,20 @@ bool ReadBool(const JsonNode& node) {
 
 std::optional<std::string> ReadString(const JsonNode& node) {
   switch (node.type()) {
-    case JsonNode::value_t::null: return std::nullopt;
-    case JsonNode::value_t::string: return node.get<std::string>();
-    case JsonNode::value_t::boolean: return node.get<bool>() ? "True" : "False";
-    case JsonNode::value_t::number_integer: return std::to_string(node.get<int64_t>());
-    case JsonNode::value_t::number_unsigned: return std::to_string(node.get<uint64_t>());
-    case JsonNode::value_t::number_float: return detail::FloatText(node.get<double>());
-    default: Fail(std::string("expected a string, found ") + KindName(node));
+    case JsonNode::value_t::null:
+      return std::nullopt;
+    case JsonNode::value_t::string:
+      return node.get<std::string>();
+    case JsonNode::value_t::boolean:
+      return node.get<bool>() ? "True" : "False";
+    case JsonNode::value_t::number_integer:
+      return std::to_string(node.get<int64_t>());
+    case JsonNode::value_t::number_unsigned:
+      return std::to_string(node.get<uint64_t>());
+    case JsonNode::value_t::number_float:
+      return detail::FloatText(node.get<double>());
+    default:
+      Fail(std::string("expected a string, found ") + KindName(node));
   }
 }
 
@@ -205,7 +240,8 @@ int64_t ReadEnum(const JsonNode& node, const EnumInfo* info) {
     }
     int64_t v = 0;
     if (ParseWhole(s, v)) return v;
-    Fail("\"" + utf8::Sanitize(s) + "\" is not a member of " + (info ? info->Name() : std::string("the enumeration")));
+    Fail("\"" + utf8::Sanitize(s) + "\" is not a member of " +
+         (info ? info->Name() : std::string("the enumeration")));
   }
   Fail(std::string("expected an enumeration value, found ") + KindName(node));
 }
@@ -273,17 +309,24 @@ std::vector<uint8_t> Base64Decode(const std::string& text) {
 
 Object ToObject(const JsonNode& node) {
   switch (node.type()) {
-    case JsonNode::value_t::null: return Object();
-    case JsonNode::value_t::boolean: return Object(node.get<bool>());
-    case JsonNode::value_t::number_integer: return Object(node.get<int64_t>());
+    case JsonNode::value_t::null:
+      return Object();
+    case JsonNode::value_t::boolean:
+      return Object(node.get<bool>());
+    case JsonNode::value_t::number_integer:
+      return Object(node.get<int64_t>());
     case JsonNode::value_t::number_unsigned: {
       uint64_t u = node.get<uint64_t>();
-      if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Object(static_cast<int64_t>(u));
+      if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return Object(static_cast<int64_t>(u));
       return Object(u);
     }
-    case JsonNode::value_t::number_float: return Object(node.get<double>());
-    case JsonNode::value_t::string: return Object(node.get<std::string>());
-    default: return Object(node);
+    case JsonNode::value_t::number_float:
+      return Object(node.get<double>());
+    case JsonNode::value_t::string:
+      return Object(node.get<std::string>());
+    default:
+      return Object(node);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -26,8 +27,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "foundation/reflection/EnumInfo.h"
 #include "foundation/reflection/Object.h"
@@ -47,7 +46,9 @@ template <class T>
 struct JsonValueTraits;
 
 template <class T>
-concept JsonWritable = requires(const T& v, std::string& out) { JsonValueTraits<T>::Write(v, out); };
+concept JsonWritable = requires(const T& v, std::string& out) {
+  JsonValueTraits<T>::Write(v, out);
+};
 
 namespace json {
 
@@ -77,7 +78,9 @@ Object ToObject(const JsonNode& node);
 
 namespace detail {
 template <class T>
-concept ReflectedClass = requires { &T::template TwDescribe<T>; };
+concept ReflectedClass = requires {
+  &T::template TwDescribe<T>;
+};
 
 // Defined in ClassInfo.h.
 template <class T>
@@ -117,15 +120,14 @@ K MapKeyFromText(const std::string& text) {
 }  // namespace detail
 
 template <class T>
-  requires std::is_same_v<T, bool>
+requires std::is_same_v<T, bool>
 struct JsonValueTraits<T> {
   static void Write(bool v, std::string& out) { out += v ? "true" : "false"; }
   static void Read(const JsonNode& n, bool& v) { v = json::ReadBool(n); }
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct JsonValueTraits<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct JsonValueTraits<T> {
   static void Write(T v, std::string& out) {
     if constexpr (std::is_signed_v<T>) {
       json::WriteInt(v, out);
@@ -143,7 +145,7 @@ struct JsonValueTraits<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct JsonValueTraits<T> {
   static void Write(T v, std::string& out) {
     if constexpr (std::is_same_v<T, float>) {
@@ -156,7 +158,7 @@ struct JsonValueTraits<T> {
 };
 
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct JsonValueTraits<T> {
   static void Write(T v, std::string& out) {
     using U = std::underlying_type_t<T>;

@@ -122,7 +122,9 @@ class StaticMethod final : public MethodInfo {
     auto call = [fn = fn_](auto&&... a) -> R { return fn(std::forward<decltype(a)>(a)...); };
     return CallBoxed<R, decltype(call), std::tuple<Args...>>(call, args, std::index_sequence_for<Args...>{});
   }
-  Object Invoke(const Object&, const std::vector<Object>& args) const override { return InvokeOn(nullptr, args); }
+  Object Invoke(const Object&, const std::vector<Object>& args) const override {
+    return InvokeOn(nullptr, args);
+  }
 
  private:
   Fn fn_;
@@ -175,7 +177,9 @@ class MethodTable {
 };
 
 template <class T>
-concept HasOwnMethodTable = requires(MethodTable<T>& t) { T::TwMethods(t); };
+concept HasOwnMethodTable = requires(MethodTable<T>& t) {
+  T::TwMethods(t);
+};
 
 // The methods declared by exactly T, in table order (empty when T declares none).
 template <class T>

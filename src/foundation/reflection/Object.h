@@ -78,8 +78,8 @@ class Object {
   Object(std::nullptr_t) {}  // NOLINT: null converts implicitly, as in the original
 
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, Object>)
-  Object(T&& value) {  // NOLINT: any value boxes implicitly
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Object>)
+      Object(T&& value) {  // NOLINT: any value boxes implicitly
     Assign(std::forward<T>(value));
   }
 

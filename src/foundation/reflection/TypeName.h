@@ -71,11 +71,17 @@ TW_BUILTIN_NAME(Object, "System.Object");
 #undef TW_BUILTIN_NAME
 
 template <class T>
-concept HasNameTraits = requires { { TypeNameTraits<T>::Name() } -> std::convertible_to<std::string_view>; };
+concept HasNameTraits = requires {
+  { TypeNameTraits<T>::Name() } -> std::convertible_to<std::string_view>;
+};
 template <class T>
-concept HasMemberTypeName = requires { { T::TwTypeName() } -> std::convertible_to<std::string_view>; };
+concept HasMemberTypeName = requires {
+  { T::TwTypeName() } -> std::convertible_to<std::string_view>;
+};
 template <class T>
-concept HasEnumTable = std::is_enum_v<T> && requires { TwEnumTable(static_cast<T*>(nullptr)); };
+concept HasEnumTable = std::is_enum_v<T> && requires {
+  TwEnumTable(static_cast<T*>(nullptr));
+};
 
 template <class T>
 struct Unwrap {
@@ -129,7 +135,8 @@ std::string_view TypeNameOf() {
   } else if constexpr (detail::HasEnumTable<U>) {
     return detail::EnumTableName(TwEnumTable(static_cast<U*>(nullptr)));
   } else {
-    static_assert(HasTypeName<U>(), "type has no qualified name: declare it with TW_REFLECT, TW_ENUM or TypeNameTraits");
+    static_assert(HasTypeName<U>(),
+                  "type has no qualified name: declare it with TW_REFLECT, TW_ENUM or TypeNameTraits");
     return {};
   }
 }

@@ -50,7 +50,9 @@ const ClassInfo* TypeRegistry::Find(std::string_view fullName) {
   return it == r.byName.end() ? nullptr : it->second;
 }
 
-const ClassInfo* TypeRegistry::Find(const std::type_info& type) { return detail::RegisteredClass(type); }
+const ClassInfo* TypeRegistry::Find(const std::type_info& type) {
+  return detail::RegisteredClass(type);
+}
 
 std::vector<std::string> TypeRegistry::Names() {
   Registry& r = TheRegistry();

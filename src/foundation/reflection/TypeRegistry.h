@@ -28,6 +28,6 @@ class TypeRegistry {
 }  // namespace ClientServerLib
 
 // At namespace scope, after the class: registers it before main() runs.
-#define TW_REGISTER_TYPE(Class)                                 \
+#define TW_REGISTER_TYPE(Class)                                           \
   [[maybe_unused]] static const bool TW_CONCAT(twRegistered_, __LINE__) = \
       ::ClientServerLib::TypeRegistry::Register<Class>();

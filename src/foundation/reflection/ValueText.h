@@ -15,7 +15,9 @@ namespace ClientServerLib {
 namespace detail {
 
 template <class T>
-concept HasToString = requires(const T& v) { { v.ToString() } -> std::convertible_to<std::string>; };
+concept HasToString = requires(const T& v) {
+  { v.ToString() } -> std::convertible_to<std::string>;
+};
 
 // Shortest text that reads back as the same number ("0.1", "1E+20", "NaN", "Infinity").
 template <class F>
