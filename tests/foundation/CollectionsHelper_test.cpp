@@ -1,6 +1,9 @@
 #include "foundation/CollectionsHelper.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <algorithm>
 
 #include <functional>
 #include <list>
@@ -270,11 +273,29 @@ TEST(CollectionsHelper, MySortOrdersByTheGivenTest) {
   EXPECT_EQ(untouched, (Ints{2, 1}));
 }
 
-TEST(CollectionsHelper, MySortOfALongSortedListDoesNotExhaustTheStack) {
-  Ints v(200000);
-  for (int i = 0; i < static_cast<int>(v.size()); ++i) v[static_cast<size_t>(i)] = i;
-  CH::MySort(v, [](int pivot, int item) { return item < pivot; });
-  EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+TEST(CollectionsHelper, MySortOfASortedListDoesNotExhaustTheStack) {
+  // Sorted input is the worst case of this quicksort: a recursion per element would need far
+  // more than the 256 KiB stack of this thread for 20000 elements.
+  struct Job {
+    Ints v;
+    bool sorted = false;
+  } job;
+  job.v.resize(20000);
+  for (int i = 0; i < static_cast<int>(job.v.size()); ++i) job.v[static_cast<size_t>(i)] = i;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    auto* j = static_cast<Job*>(p);
+    CH::MySort(j->v, [](int pivot, int item) { return item < pivot; });
+    j->sorted = std::is_sorted(j->v.begin(), j->v.end());
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_TRUE(job.sorted);
 }
 
 TEST(CollectionsHelper, PartitionIsLomuto) {
