@@ -67,7 +67,8 @@ using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileClose>;
 
 void SetEntryOptions(zip_t* za, zip_int64_t idx, int level, const std::string& passWord) {
   zip_int32_t method = level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-  zip_uint32_t flags = level < 0 ? 0 : static_cast<zip_uint32_t>(level);
+  // libzip's own default is level 9; the zip default is 6, as gzip's.
+  zip_uint32_t flags = level < 0 ? 6 : static_cast<zip_uint32_t>(level);
   if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method, method == ZIP_CM_STORE ? 0 : flags) != 0) {
     throw CompressError("zip: cannot set compression: " + ArchiveErrorText(za));
   }
