@@ -21,7 +21,8 @@ std::vector<uint8_t> Payload(size_t n) {
   uint32_t x = 7;
   for (size_t i = 0; i < n; ++i) {
     x = x * 1664525u + 1013904223u;
-    v[i] = (x >> 28) == 0 ? static_cast<uint8_t>('0' + (x >> 8) % 10) : static_cast<uint8_t>(kWords[i % (sizeof kWords - 1)]);
+    v[i] = (x >> 28) == 0 ? static_cast<uint8_t>('0' + (x >> 8) % 10)
+                          : static_cast<uint8_t>(kWords[i % (sizeof kWords - 1)]);
   }
   return v;
 }

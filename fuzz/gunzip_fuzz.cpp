@@ -12,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto out = ClientServerLib::CompressHelper::DeCompressBytes(std::span<const uint8_t>(data, size), kCap);
     if (out.size() > kCap) std::abort();
     // Whatever came out goes back in and out unchanged.
-    if (!out.empty() &&
-        ClientServerLib::CompressHelper::DeCompressBytes(ClientServerLib::CompressHelper::CompressBytes(out), kCap) !=
-            out) {
+    if (!out.empty() && ClientServerLib::CompressHelper::DeCompressBytes(
+                            ClientServerLib::CompressHelper::CompressBytes(out), kCap) != out) {
       std::abort();
     }
   } catch (const ClientServerLib::CompressError&) {

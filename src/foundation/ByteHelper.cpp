@@ -48,7 +48,9 @@ void StoreLittleEndian(std::span<uint8_t> bytes, int offset, U v) {
 
 }  // namespace
 
-std::string ByteHelper::ToHex(uint8_t b) { return std::string{kUpper[b >> 4], kUpper[b & 15]}; }
+std::string ByteHelper::ToHex(uint8_t b) {
+  return std::string{kUpper[b >> 4], kUpper[b & 15]};
+}
 
 std::string ByteHelper::ToHex(std::span<const uint8_t> bytes) {
   std::string out;
@@ -86,7 +88,9 @@ std::string ByteHelper::ToHex(std::span<const uint8_t> bytes, int offset, int co
   return ToHex(Slice(bytes, offset, count));
 }
 
-std::string ByteHelper::ToStr(std::span<const uint8_t> bytes) { return Utf8ToStr(bytes); }
+std::string ByteHelper::ToStr(std::span<const uint8_t> bytes) {
+  return Utf8ToStr(bytes);
+}
 
 std::string ByteHelper::ToStr(std::span<const uint8_t> bytes, int index, int count) {
   return Utf8ToStr(Slice(bytes, index, count));
@@ -158,6 +162,8 @@ void ByteHelper::WriteTo(std::span<uint8_t> bytes, int offset, int16_t num) {
 void ByteHelper::WriteTo(std::span<uint8_t> bytes, int offset, uint16_t num) {
   StoreLittleEndian(bytes, offset, num);
 }
-void ByteHelper::WriteTo(std::span<uint8_t> bytes, int offset, uint8_t num) { StoreByte(bytes, offset, num); }
+void ByteHelper::WriteTo(std::span<uint8_t> bytes, int offset, uint8_t num) {
+  StoreByte(bytes, offset, num);
+}
 
 }  // namespace ClientServerLib

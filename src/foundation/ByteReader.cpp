@@ -36,12 +36,24 @@ std::span<const uint8_t> ByteReader::Take(size_t n) {
   return s;
 }
 
-uint8_t ByteReader::ReadByte() { return Take(1)[0]; }
-int16_t ByteReader::ReadShort() { return static_cast<int16_t>(LoadLittleEndian<uint16_t>(Take(2))); }
-int32_t ByteReader::ReadInt() { return static_cast<int32_t>(LoadLittleEndian<uint32_t>(Take(4))); }
-int64_t ByteReader::ReadLong() { return static_cast<int64_t>(LoadLittleEndian<uint64_t>(Take(8))); }
-float ByteReader::ReadFloat() { return std::bit_cast<float>(LoadLittleEndian<uint32_t>(Take(4))); }
-double ByteReader::ReadDouble() { return std::bit_cast<double>(LoadLittleEndian<uint64_t>(Take(8))); }
+uint8_t ByteReader::ReadByte() {
+  return Take(1)[0];
+}
+int16_t ByteReader::ReadShort() {
+  return static_cast<int16_t>(LoadLittleEndian<uint16_t>(Take(2)));
+}
+int32_t ByteReader::ReadInt() {
+  return static_cast<int32_t>(LoadLittleEndian<uint32_t>(Take(4)));
+}
+int64_t ByteReader::ReadLong() {
+  return static_cast<int64_t>(LoadLittleEndian<uint64_t>(Take(8)));
+}
+float ByteReader::ReadFloat() {
+  return std::bit_cast<float>(LoadLittleEndian<uint32_t>(Take(4)));
+}
+double ByteReader::ReadDouble() {
+  return std::bit_cast<double>(LoadLittleEndian<uint64_t>(Take(8)));
+}
 
 int32_t ByteReader::ReadCount() {
   int32_t n = ReadInt();

@@ -16,13 +16,27 @@ void ByteWriter::Put(U v) {
   for (size_t i = 0; i < sizeof(U); ++i) buffer_.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void ByteWriter::WriteByte(uint8_t v) { Put(v); }
-void ByteWriter::WriteShort(int16_t v) { Put(static_cast<uint16_t>(v)); }
-void ByteWriter::WriteInt(int32_t v) { Put(static_cast<uint32_t>(v)); }
-void ByteWriter::WriteUInt(uint32_t v) { Put(v); }
-void ByteWriter::WriteLong(int64_t v) { Put(static_cast<uint64_t>(v)); }
-void ByteWriter::WriteFloat(float v) { Put(std::bit_cast<uint32_t>(v)); }
-void ByteWriter::WriteDouble(double v) { Put(std::bit_cast<uint64_t>(v)); }
+void ByteWriter::WriteByte(uint8_t v) {
+  Put(v);
+}
+void ByteWriter::WriteShort(int16_t v) {
+  Put(static_cast<uint16_t>(v));
+}
+void ByteWriter::WriteInt(int32_t v) {
+  Put(static_cast<uint32_t>(v));
+}
+void ByteWriter::WriteUInt(uint32_t v) {
+  Put(v);
+}
+void ByteWriter::WriteLong(int64_t v) {
+  Put(static_cast<uint64_t>(v));
+}
+void ByteWriter::WriteFloat(float v) {
+  Put(std::bit_cast<uint32_t>(v));
+}
+void ByteWriter::WriteDouble(double v) {
+  Put(std::bit_cast<uint64_t>(v));
+}
 
 void ByteWriter::WriteString(std::string_view text) {
   WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));

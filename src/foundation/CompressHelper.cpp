@@ -47,9 +47,13 @@ struct Inflater {
 
 // ---- libzip ---------------------------------------------------------------------------------
 
-std::string ZipErrorText(zip_error_t* err) { return zip_error_strerror(err); }
+std::string ZipErrorText(zip_error_t* err) {
+  return zip_error_strerror(err);
+}
 
-std::string ArchiveErrorText(zip_t* za) { return zip_error_strerror(zip_get_error(za)); }
+std::string ArchiveErrorText(zip_t* za) {
+  return zip_error_strerror(zip_get_error(za));
+}
 
 struct ZipDiscard {
   void operator()(zip_t* za) const {
@@ -69,11 +73,12 @@ void SetEntryOptions(zip_t* za, zip_int64_t idx, int level, const std::string& p
   zip_int32_t method = level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
   // libzip's own default is level 9; the zip default is 6, as gzip's.
   zip_uint32_t flags = level < 0 ? 6 : static_cast<zip_uint32_t>(level);
-  if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method, method == ZIP_CM_STORE ? 0 : flags) != 0) {
+  if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method,
+                               method == ZIP_CM_STORE ? 0 : flags) != 0) {
     throw CompressError("zip: cannot set compression: " + ArchiveErrorText(za));
   }
-  if (!passWord.empty() &&
-      zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE, passWord.c_str()) != 0) {
+  if (!passWord.empty() && zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_TRAD_PKWARE,
+                                                   passWord.c_str()) != 0) {
     throw CompressError("zip: cannot set encryption: " + ArchiveErrorText(za));
   }
 }
@@ -89,7 +94,9 @@ void ReadEntry(zip_t* za, zip_uint64_t index, const std::string& passWord, size_
   size_t total = 0;
   for (;;) {
     zip_int64_t n = zip_fread(f.get(), block.data(), block.size());
-    if (n < 0) throw CompressError(std::string("zip: cannot read entry: ") + zip_error_strerror(zip_file_get_error(f.get())));
+    if (n < 0)
+      throw CompressError(std::string("zip: cannot read entry: ") +
+                          zip_error_strerror(zip_file_get_error(f.get())));
     if (n == 0) break;
     total += static_cast<size_t>(n);
     if (total > maxOutput) throw CompressError("zip: entry larger than the output cap");
@@ -127,7 +134,8 @@ fs::path SafeRelative(std::string name, bool& isDir) {
 std::string MakeStagingDir(const fs::path& target) {
   std::string templ = (target / ".unzip-XXXXXX").string();
   if (!mkdtemp(templ.data())) {
-    throw fs::filesystem_error("cannot create staging folder", target, std::error_code(errno, std::generic_category()));
+    throw fs::filesystem_error("cannot create staging folder", target,
+                               std::error_code(errno, std::generic_category()));
   }
   return templ;
 }
@@ -140,7 +148,8 @@ std::vector<uint8_t> CompressHelper::CompressBytes(std::span<const uint8_t> data
   if (data.empty()) return {};
   Deflater d;
   if (!d.ok) throw CompressError("gzip: cannot start deflate");
-  std::vector<uint8_t> out(deflateBound(&d.zs, static_cast<uLong>(std::min<size_t>(data.size(), UINT_MAX))) + 64);
+  std::vector<uint8_t> out(deflateBound(&d.zs, static_cast<uLong>(std::min<size_t>(data.size(), UINT_MAX))) +
+                           64);
   size_t inPos = 0;
   int rc;
   do {
@@ -199,7 +208,9 @@ std::vector<uint8_t> CompressHelper::DeCompressBytes(std::span<const uint8_t> da
   }
 }
 
-std::vector<uint8_t> CompressHelper::CompressString(const std::string& mes) { return CompressBytes(AsBytes(mes)); }
+std::vector<uint8_t> CompressHelper::CompressString(const std::string& mes) {
+  return CompressBytes(AsBytes(mes));
+}
 
 std::string CompressHelper::DeCompressString(std::span<const uint8_t> data, size_t maxOutput) {
   return ByteHelper::Utf8ToStr(DeCompressBytes(data, maxOutput));
@@ -207,7 +218,8 @@ std::string CompressHelper::DeCompressString(std::span<const uint8_t> data, size
 
 // ---- zip of bytes ---------------------------------------------------------------------------
 
-std::vector<uint8_t> CompressHelper::ZipCompressBytes(std::span<const uint8_t> data, const std::string& passWord) {
+std::vector<uint8_t> CompressHelper::ZipCompressBytes(std::span<const uint8_t> data,
+                                                      const std::string& passWord) {
   if (data.empty()) return {};
   zip_error_t err;
   zip_error_init(&err);
@@ -230,7 +242,8 @@ std::vector<uint8_t> CompressHelper::ZipCompressBytes(std::span<const uint8_t> d
     throw CompressError("zip: " + ArchiveErrorText(za.get()));
   }
   SetEntryOptions(za.get(), idx, -1, passWord);
-  if (zip_close(za.get()) != 0) throw CompressError("zip: cannot write archive: " + ArchiveErrorText(za.get()));
+  if (zip_close(za.get()) != 0)
+    throw CompressError("zip: cannot write archive: " + ArchiveErrorText(za.get()));
   za.release();
 
   if (zip_source_open(archiveSrc) != 0) throw CompressError("zip: cannot read archive back");
@@ -245,8 +258,8 @@ std::vector<uint8_t> CompressHelper::ZipCompressBytes(std::span<const uint8_t> d
   return out;
 }
 
-std::vector<uint8_t> CompressHelper::ZipDeCompressBytes(std::span<const uint8_t> data, const std::string& passWord,
-                                                        size_t maxOutput) {
+std::vector<uint8_t> CompressHelper::ZipDeCompressBytes(std::span<const uint8_t> data,
+                                                        const std::string& passWord, size_t maxOutput) {
   if (data.empty()) return {};
   zip_error_t err;
   zip_error_init(&err);
@@ -261,7 +274,8 @@ std::vector<uint8_t> CompressHelper::ZipDeCompressBytes(std::span<const uint8_t>
   }
   if (zip_get_num_entries(za.get(), 0) < 1) throw CompressError("zip: archive has no entry");
   std::vector<uint8_t> out;
-  ReadEntry(za.get(), 0, passWord, maxOutput, [&](const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); });
+  ReadEntry(za.get(), 0, passWord, maxOutput,
+            [&](const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); });
   return out;
 }
 
@@ -281,7 +295,8 @@ void CompressHelper::ZipCommpressFile(const std::string& path, const std::string
   if (level < -1 || level > 9) throw std::invalid_argument("zip level must be -1 to 9");
   int kind = FileHelper::GetFileType(path);
   if (kind < 0) {
-    throw fs::filesystem_error("file not found", path, std::make_error_code(std::errc::no_such_file_or_directory));
+    throw fs::filesystem_error("file not found", path,
+                               std::make_error_code(std::errc::no_such_file_or_directory));
   }
   fs::path full = fs::absolute(path).lexically_normal();
   if (!full.has_filename()) full = full.parent_path();
@@ -329,7 +344,8 @@ void CompressHelper::ZipCommpressFile(const std::string& path, const std::string
 void CompressHelper::ZipDeCommpressFile(const std::string& zipFile, const std::string& targetDir,
                                         const std::string& passWord) {
   if (FileHelper::GetFileType(zipFile) != 1) {
-    throw fs::filesystem_error("file not found", zipFile, std::make_error_code(std::errc::no_such_file_or_directory));
+    throw fs::filesystem_error("file not found", zipFile,
+                               std::make_error_code(std::errc::no_such_file_or_directory));
   }
   std::string targetText = targetDir;
   if (targetText.empty()) {
@@ -363,7 +379,8 @@ void CompressHelper::ZipDeCommpressFile(const std::string& zipFile, const std::s
     if (!name) throw CompressError("zip: unreadable entry name: " + ArchiveErrorText(za.get()));
     bool isDir = false;
     fs::path rel = SafeRelative(name, isDir);
-    if (rel.empty() && !isDir) throw CompressError(std::string("zip: entry leaves the target folder: ") + name);
+    if (rel.empty() && !isDir)
+      throw CompressError(std::string("zip: entry leaves the target folder: ") + name);
     entries.push_back({static_cast<zip_uint64_t>(i), rel, isDir});
   }
 
@@ -380,7 +397,8 @@ void CompressHelper::ZipDeCommpressFile(const std::string& zipFile, const std::s
       }
       fs::create_directories(out.parent_path());
       std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(out.c_str(), "wb"), &std::fclose);
-      if (!f) throw fs::filesystem_error("cannot create", out, std::error_code(errno, std::generic_category()));
+      if (!f)
+        throw fs::filesystem_error("cannot create", out, std::error_code(errno, std::generic_category()));
       ReadEntry(za.get(), e.index, passWord, SIZE_MAX, [&](const uint8_t* p, size_t n) {
         if (std::fwrite(p, 1, n, f.get()) != n) {
           throw fs::filesystem_error("cannot write", out, std::error_code(errno, std::generic_category()));
@@ -398,7 +416,8 @@ void CompressHelper::ZipDeCommpressFile(const std::string& zipFile, const std::s
       }
       fs::create_directories(final.parent_path());
       std::error_code gone;
-      if (fs::exists(staging / e.rel, gone)) fs::rename(staging / e.rel, final);  // a repeated name moved already
+      if (fs::exists(staging / e.rel, gone))
+        fs::rename(staging / e.rel, final);  // a repeated name moved already
     }
     fs::remove_all(staging);
   } catch (...) {

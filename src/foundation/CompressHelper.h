@@ -33,7 +33,8 @@ class CompressHelper {
   static std::vector<uint8_t> CompressBytes(std::span<const uint8_t> data);
   // The bytes inside a gzip stream (concatenated members are read in turn). Empty data is
   // returned as given; more than `maxOutput` inflated bytes throws CompressError.
-  static std::vector<uint8_t> DeCompressBytes(std::span<const uint8_t> data, size_t maxOutput = kDefaultMaxOutput);
+  static std::vector<uint8_t> DeCompressBytes(std::span<const uint8_t> data,
+                                              size_t maxOutput = kDefaultMaxOutput);
   static std::vector<uint8_t> CompressString(const std::string& mes);
   // UTF-8 text of the inflated bytes (invalid sequences become U+FFFD); empty data gives "".
   static std::string DeCompressString(std::span<const uint8_t> data, size_t maxOutput = kDefaultMaxOutput);
@@ -52,8 +53,8 @@ class CompressHelper {
   // Entry names are relative to the folder (a file's own folder) with "/" between parts.
   // `level`: 0 stores, 1 to 9 deflate at that level, -1 the default level. Nothing is left at
   // `targetFile` when writing fails.
-  static void ZipCommpressFile(const std::string& path, const std::string& targetFile, const std::string& passWord,
-                               int level = -1);
+  static void ZipCommpressFile(const std::string& path, const std::string& targetFile,
+                               const std::string& passWord, int level = -1);
   // Extracts every entry under `targetDir` (an empty one means the archive's path without its
   // extension). An entry whose name leaves the target (absolute, or ".." steps out of it) makes
   // the whole call fail. The files are first extracted into a staging folder inside the target

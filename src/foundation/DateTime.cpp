@@ -38,7 +38,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int64_t Clamp(int64_t ticks) { return ticks < 0 ? 0 : ticks > DateTime::MaxTicks ? DateTime::MaxTicks : ticks; }
+int64_t Clamp(int64_t ticks) {
+  return ticks < 0 ? 0 : ticks > DateTime::MaxTicks ? DateTime::MaxTicks : ticks;
+}
 
 // The zone's offset in seconds at a UTC instant.
 int64_t OffsetAtUtc(int64_t utcTicks) {
@@ -123,7 +125,9 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
            second * TimeSpan::TicksPerSecond + millisecond * TimeSpan::TicksPerMillisecond;
 }
 
-bool DateTime::IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool DateTime::IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DateTime::DaysInMonth(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -206,7 +210,8 @@ std::string DateTime::ToIsoString() const {
   int64_t fraction = ticks_ % TimeSpan::TicksPerSecond;
   if (fraction) {
     std::string digits(7, '0');
-    for (int i = 6; i >= 0; --i, fraction /= 10) digits[static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
+    for (int i = 6; i >= 0; --i, fraction /= 10)
+      digits[static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
     while (digits.back() == '0') digits.pop_back();
     s += '.';
     s += digits;
@@ -269,7 +274,8 @@ bool DateTime::TryParseIso(std::string_view text, DateTime& out) {
     if (kind == DateTimeKind::Utc) {
       out = DateTime(ticks, DateTimeKind::Utc);
     } else if (kind == DateTimeKind::Local) {
-      out = DateTime(Clamp(ticks - offsetMinutes * TimeSpan::TicksPerMinute), DateTimeKind::Utc).ToLocalTime();
+      out =
+          DateTime(Clamp(ticks - offsetMinutes * TimeSpan::TicksPerMinute), DateTimeKind::Utc).ToLocalTime();
     } else {
       out = DateTime(ticks, DateTimeKind::Unspecified);
     }

@@ -37,8 +37,8 @@ class TimeSpan {
   constexpr explicit TimeSpan(int64_t ticks) : ticks_(ticks) {}
   constexpr TimeSpan(int hours, int minutes, int seconds) : TimeSpan(0, hours, minutes, seconds, 0) {}
   constexpr TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds = 0)
-      : ticks_(days * TicksPerDay + hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond +
-               milliseconds * TicksPerMillisecond) {}
+      : ticks_(days * TicksPerDay + hours * TicksPerHour + minutes * TicksPerMinute +
+               seconds * TicksPerSecond + milliseconds * TicksPerMillisecond) {}
 
   static TimeSpan FromDays(double v) { return FromUnits(v, TicksPerDay); }
   static TimeSpan FromHours(double v) { return FromUnits(v, TicksPerHour); }

@@ -89,7 +89,9 @@ void FileHelper::CopyDirectory(const std::string& srcDir, const std::string& tgt
 
 void FileHelper::AppendBytes(const std::string& path, std::span<const uint8_t> datas) {
   std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) throw fs::filesystem_error("cannot open for append", path, std::error_code(errno, std::generic_category()));
+  if (!f)
+    throw fs::filesystem_error("cannot open for append", path,
+                               std::error_code(errno, std::generic_category()));
   size_t written = datas.empty() ? 0 : std::fwrite(datas.data(), 1, datas.size(), f);
   int writeErr = written == datas.size() ? 0 : errno;
   int closeErr = std::fclose(f) == 0 ? 0 : errno;

@@ -42,7 +42,8 @@ class MathHelper {
   }
   // (b, a) when the comparer says a > b; (a, b) otherwise, also with no comparer.
   template <class T>
-  static std::pair<T, T> GetRange(const T& a, const T& b, const std::function<int(const T&, const T&)>& comparaer) {
+  static std::pair<T, T> GetRange(const T& a, const T& b,
+                                  const std::function<int(const T&, const T&)>& comparaer) {
     return comparaer && comparaer(a, b) > 0 ? std::pair<T, T>(b, a) : std::pair<T, T>(a, b);
   }
 };

@@ -32,13 +32,15 @@ int ParsePart(const std::string& s) {
 
 std::vector<std::string> NetHelper::GetAddressIPs() {
   char host[256] = {};
-  if (gethostname(host, sizeof host - 1) != 0) throw std::runtime_error("cannot read this machine's host name");
+  if (gethostname(host, sizeof host - 1) != 0)
+    throw std::runtime_error("cannot read this machine's host name");
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;  // one entry per address, not one per socket type
   addrinfo* list = nullptr;
   int rc = getaddrinfo(host, nullptr, &hints, &list);
-  if (rc != 0) throw std::runtime_error(std::string("cannot resolve host name ") + host + ": " + gai_strerror(rc));
+  if (rc != 0)
+    throw std::runtime_error(std::string("cannot resolve host name ") + host + ": " + gai_strerror(rc));
   std::vector<std::string> out;
   for (addrinfo* a = list; a; a = a->ai_next) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -61,7 +63,8 @@ std::optional<std::vector<int>> NetHelper::VesrionCode(const std::string& src, i
   size_t start = 0;
   for (int i = 0; i < length; ++i) {
     size_t dot = src.find('.', start);
-    out[static_cast<size_t>(i)] = ParsePart(src.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    out[static_cast<size_t>(i)] =
+        ParsePart(src.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
     if (dot == std::string::npos) break;
     start = dot + 1;
   }

@@ -9,7 +9,8 @@ namespace ClientServerLib {
 namespace {
 
 std::mt19937_64& Generator() {
-  static std::mt19937_64 gen(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  static std::mt19937_64 gen(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   return gen;
 }
 
@@ -26,7 +27,9 @@ int64_t RandomInclusive(int64_t lo, int64_t hi) {
 
 }  // namespace
 
-void RandomHelper::SetSource(Source source) { CurrentSource() = std::move(source); }
+void RandomHelper::SetSource(Source source) {
+  CurrentSource() = std::move(source);
+}
 
 void RandomHelper::Seed(uint64_t seed) {
   Generator().seed(seed);
@@ -54,9 +57,13 @@ int RandomHelper::Random(int min, int max) {
   return static_cast<int>(v);
 }
 
-double RandomHelper::Random(double min, double max) { return min + (max - min) * NextDouble(); }
+double RandomHelper::Random(double min, double max) {
+  return min + (max - min) * NextDouble();
+}
 
-float RandomHelper::Random(float min, float max) { return min + (max - min) * randomValue(); }
+float RandomHelper::Random(float min, float max) {
+  return min + (max - min) * randomValue();
+}
 
 std::optional<std::vector<int>> RandomHelper::Create(int c, int min, int max) {
   int64_t range = static_cast<int64_t>(max) - min;

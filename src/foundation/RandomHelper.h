@@ -63,7 +63,7 @@ class RandomHelper {
 
   // A random element, removed when isDelete; the default for an empty list.
   template <class T, class B>
-    requires std::same_as<B, bool>
+  requires std::same_as<B, bool>
   static T RandomGet(std::vector<T>& src, B isDelete) {
     if (src.empty()) return T{};
     size_t i = static_cast<size_t>(Random(0, static_cast<int>(src.size())));
@@ -73,8 +73,8 @@ class RandomHelper {
   }
   // c different positions in random order (all elements in order when c ≥ the count).
   template <class T, class N>
-    requires(std::integral<N> && !std::same_as<N, bool>)
-  static std::vector<T> RandomGet(const std::vector<T>& src, N c) {
+  requires(std::integral<N> &&
+           !std::same_as<N, bool>) static std::vector<T> RandomGet(const std::vector<T>& src, N c) {
     if (c < 1 || src.empty()) return {};
     const int count = static_cast<int>(src.size());
     if (c >= count) return src;
@@ -83,7 +83,8 @@ class RandomHelper {
     for (int i = 0; i < static_cast<int>(c); ++i) CollectionsHelper::Swap(positions, i, Random(i, count));
     std::vector<T> out;
     out.reserve(static_cast<size_t>(c));
-    for (int i = 0; i < static_cast<int>(c); ++i) out.push_back(src[static_cast<size_t>(positions[static_cast<size_t>(i)])]);
+    for (int i = 0; i < static_cast<int>(c); ++i)
+      out.push_back(src[static_cast<size_t>(positions[static_cast<size_t>(i)])]);
     return out;
   }
 

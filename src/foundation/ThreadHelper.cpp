@@ -18,9 +18,11 @@ std::shared_future<void> ThreadHelper::Delay(int millisecondsTimeout) {
     done.set_value();
     return done.get_future().share();
   }
-  return std::async(std::launch::async, [millisecondsTimeout] {
-           std::this_thread::sleep_for(std::chrono::milliseconds(millisecondsTimeout));
-         }).share();
+  return std::async(std::launch::async,
+                    [millisecondsTimeout] {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(millisecondsTimeout));
+                    })
+      .share();
 }
 
 }  // namespace ClientServerLib

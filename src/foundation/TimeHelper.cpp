@@ -68,7 +68,9 @@ DateTime TimeHelper::GetDayEndTime(const DateTime& now) {
   return DateTime::SpecifyKind(now.Date(), DateTimeKind::Unspecified).AddDays(1);
 }
 
-DateTime TimeHelper::GetWeekStartTime(const DateTime& now) { return now - SinceWeekStart(now); }
+DateTime TimeHelper::GetWeekStartTime(const DateTime& now) {
+  return now - SinceWeekStart(now);
+}
 
 DateTime TimeHelper::GetWeekEndTime(const DateTime& now) {
   return now + (TimeSpan(7, 0, 0, 0) - SinceWeekStart(now));

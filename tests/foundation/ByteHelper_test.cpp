@@ -16,8 +16,8 @@ TEST(ByteHelper, ToHexForms) {
     const char* format;
     const char* expected;
   };
-  const Case cases[] = {{"x2", "0aff"}, {"X2", "0AFF"}, {"x", "aff"}, {"X4", "000A00FF"}, {"D3", "010255"},
-                        {"", "10255"}};
+  const Case cases[] = {{"x2", "0aff"},     {"X2", "0AFF"},   {"x", "aff"},
+                        {"X4", "000A00FF"}, {"D3", "010255"}, {"", "10255"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
     EXPECT_EQ(ByteHelper::ToHex(kBytes, c.format), c.expected);

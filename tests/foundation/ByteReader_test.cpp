@@ -18,8 +18,8 @@ std::vector<uint8_t> V(std::initializer_list<int> bytes) {
 }
 
 TEST(ByteReader, ReadsLittleEndianValues) {
-  auto data = V({0x7F, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01,
-                 0xFE, 0xFF});
+  auto data = V(
+      {0x7F, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01, 0xFE, 0xFF});
   ByteReader r(data);
   EXPECT_EQ(r.DataLength, 17);
   EXPECT_EQ(r.ReadByte(), 0x7F);
@@ -78,7 +78,9 @@ TEST(ByteReader, TruncatedAndNegativeCounts) {
 TEST(ByteReader, InvalidUtf8BecomesReplacementCharacter) {
   auto data = V({4, 0, 0, 0, 'a', 0xFF, 0xC3, 'b'});
   ByteReader r(data);
-  EXPECT_EQ(r.ReadString(), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+  EXPECT_EQ(r.ReadString(),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(ByteReader, UnusableAfterClose) {

@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-
 #include <functional>
 #include <list>
 #include <map>
@@ -55,7 +54,8 @@ TEST(CollectionsHelper, Tests) {
     Ints v;
     bool repeat;
   };
-  const RepeatCase repeats[] = {{{}, false}, {{1}, false}, {{1, 2, 3}, false}, {{1, 2, 1}, true}, {{3, 3}, true}};
+  const RepeatCase repeats[] = {
+      {{}, false}, {{1}, false}, {{1, 2, 3}, false}, {{1, 2, 1}, true}, {{3, 3}, true}};
   for (const auto& c : repeats) EXPECT_EQ(CH::HaveRepeat(c.v), c.repeat);
   // The pair test sees ordered pairs: (later, earlier) is tried too.
   std::vector<std::pair<int, int>> asked;
@@ -103,7 +103,7 @@ TEST(CollectionsHelper, GetRange) {
     int s, e;
     std::optional<Ints> expected;
   };
-  const Case cases[] = {{0, 3, Ints{1, 2, 3}}, {0, 5, Ints{1, 2, 3}}, {1, 2, Ints{2}}, {2, 2, Ints{}},
+  const Case cases[] = {{0, 3, Ints{1, 2, 3}}, {0, 5, Ints{1, 2, 3}}, {1, 2, Ints{2}},      {2, 2, Ints{}},
                         {3, 4, std::nullopt},  {2, 1, std::nullopt},  {-1, 2, std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s << ".." << c.e);
@@ -117,7 +117,9 @@ TEST(CollectionsHelper, GetByCount) {
     bool delet;
     Ints taken, left;
   };
-  const Case cases[] = {{5, true, {1, 2, 3}, {}}, {2, true, {1, 2}, {3}}, {2, false, {1, 2}, {1, 2, 3}},
+  const Case cases[] = {{5, true, {1, 2, 3}, {}},
+                        {2, true, {1, 2}, {3}},
+                        {2, false, {1, 2}, {1, 2, 3}},
                         {0, true, {}, {1, 2, 3}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
@@ -167,7 +169,8 @@ TEST(CollectionsHelper, GetIntersectAB) {
 
 TEST(CollectionsHelper, SumAndMax) {
   EXPECT_EQ(CH::Sum<int>(Ints{1, 2, 3}, [](int acc, int x) { return acc + x; }), 6);
-  EXPECT_EQ(CH::Sum<std::string>(Ints{1, 2}, [](std::string acc, int x) { return acc + std::to_string(x); }), "12");
+  EXPECT_EQ(CH::Sum<std::string>(Ints{1, 2}, [](std::string acc, int x) { return acc + std::to_string(x); }),
+            "12");
   EXPECT_EQ(CH::Sum<float>(Ints{}, [](float acc, int x) { return acc + x; }), 0.0f);
 
   auto greater = [](int best, int item) { return item > best; };
@@ -226,13 +229,24 @@ TEST(CollectionsHelper, SwapRemovals) {
   const Case cases[] = {
       {"RemoveBy even", {1, 2, 3, 4, 5}, [&](Ints& v) { CH::RemoveBy(v, even); }, {1, 5, 3}},
       {"RemoveBy all", {2, 4}, [&](Ints& v) { CH::RemoveBy(v, even); }, {}},
-      {"RemoveBy by index", {7, 8, 9}, [](Ints& v) { CH::RemoveBy(v, [](int i, int) { return i == 0; }); }, {}},
+      {"RemoveBy by index",
+       {7, 8, 9},
+       [](Ints& v) { CH::RemoveBy(v, [](int i, int) { return i == 0; }); },
+       {}},
       {"RemoveBy absent", {1, 2}, [](Ints& v) { CH::RemoveBy(v, kNoPredicate); }, {1, 2}},
       {"ExceptList_NSO", {1, 2, 3, 4}, [](Ints& v) { CH::ExceptList_NSO(v, Ints{2}); }, {1, 4, 3}},
       {"ExceptList_SO", {1, 2, 3, 4}, [](Ints& v) { CH::ExceptList_SO(v, Ints{2}); }, {1, 3, 4}},
-      {"ExceptList_SO many", {1, 2, 2, 3}, [](Ints& v) { CH::ExceptList_SO(v, Ints{2, 3, 9}); }, {1}},
+      {"ExceptList_SO many",
+       {1, 2, 2, 3},
+       [](Ints& v) {
+         CH::ExceptList_SO(v, Ints{2, 3, 9});
+       },
+       {1}},
       {"DistinctList", {1, 2, 1, 3}, [](Ints& v) { CH::DistinctList(v, std::equal_to<int>()); }, {1, 2, 3}},
-      {"DistinctList order", {1, 1, 2, 3}, [](Ints& v) { CH::DistinctList(v, std::equal_to<int>()); }, {1, 3, 2}},
+      {"DistinctList order",
+       {1, 1, 2, 3},
+       [](Ints& v) { CH::DistinctList(v, std::equal_to<int>()); },
+       {1, 3, 2}},
       {"DistinctList all same", {4, 4, 4}, [](Ints& v) { CH::DistinctList(v, std::equal_to<int>()); }, {4}},
   };
   for (const auto& c : cases) {
@@ -257,7 +271,10 @@ TEST(CollectionsHelper, MySortOrdersByTheGivenTest) {
     Ints src;
     Ints sorted;
   };
-  const Case cases[] = {{{3, 1, 2}, {1, 2, 3}}, {{}, {}}, {{5}, {5}}, {{2, 2, 1, 1}, {1, 1, 2, 2}},
+  const Case cases[] = {{{3, 1, 2}, {1, 2, 3}},
+                        {{}, {}},
+                        {{5}, {5}},
+                        {{2, 2, 1, 1}, {1, 1, 2, 2}},
                         {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}};
   auto ascending = [](int pivot, int item) { return item < pivot; };
   for (const auto& c : cases) {

@@ -33,7 +33,8 @@ std::vector<std::string> EntryNames(const std::string& zipPath) {
   zip_t* za = zip_open(zipPath.c_str(), ZIP_RDONLY, &err);
   std::vector<std::string> names;
   if (!za) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) names.push_back(zip_get_name(za, static_cast<zip_uint64_t>(i), 0));
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+    names.push_back(zip_get_name(za, static_cast<zip_uint64_t>(i), 0));
   zip_discard(za);
   return names;
 }
@@ -138,8 +139,9 @@ TEST(CompressHelper, ZipBytesRefusesWrongOrMissingPasswordAndBadData) {
   auto plain = CompressHelper::ZipCompressBytes(Sample(5000), "");
   plain[plain.size() / 3] ^= 0xFF;  // damage inside the deflated data
   EXPECT_THROW(CompressHelper::ZipDeCompressBytes(plain, ""), CompressError);
-  EXPECT_THROW(CompressHelper::ZipDeCompressBytes(CompressHelper::ZipCompressBytes(Sample(5000), ""), "", 4999),
-               CompressError);
+  EXPECT_THROW(
+      CompressHelper::ZipDeCompressBytes(CompressHelper::ZipCompressBytes(Sample(5000), ""), "", 4999),
+      CompressError);
 }
 
 // ---- zip of files and folders ---------------------------------------------------------------
@@ -175,8 +177,10 @@ TEST(CompressHelper, FileZipWithPasswordAndLevels) {
     CompressHelper::ZipDeCommpressFile(zipPath, out.string(), "pw");
     EXPECT_EQ(ReadFile(out / "one.txt"), std::string(5000, 'z'));
   }
-  EXPECT_THROW(CompressHelper::ZipCommpressFile(tmp / "dir/one.txt", tmp / "x.zip", "", 10), std::invalid_argument);
-  EXPECT_THROW(CompressHelper::ZipCommpressFile(tmp / "missing", tmp / "x.zip", "", -1), fs::filesystem_error);
+  EXPECT_THROW(CompressHelper::ZipCommpressFile(tmp / "dir/one.txt", tmp / "x.zip", "", 10),
+               std::invalid_argument);
+  EXPECT_THROW(CompressHelper::ZipCommpressFile(tmp / "missing", tmp / "x.zip", "", -1),
+               fs::filesystem_error);
   EXPECT_THROW(CompressHelper::ZipDeCommpressFile(tmp / "missing.zip", tmp / "o", ""), fs::filesystem_error);
 }
 
@@ -231,7 +235,9 @@ TEST(CompressHelper, FailedUnzipLeavesExistingFilesAlone) {
 
 // ---- interoperability with Python's gzip and zipfile ----------------------------------------
 
-bool HavePython() { return !testfiles::FindPython().empty(); }
+bool HavePython() {
+  return !testfiles::FindPython().empty();
+}
 
 TEST(CompressHelper, PythonReadsOurGzipAndWeReadItsGzip) {
   if (!HavePython()) GTEST_SKIP() << "python3 not found";
@@ -276,7 +282,9 @@ TEST(CompressHelper, PythonReadsOurZipsWithPassword) {
       "with zipfile.ZipFile(sys.argv[4], 'w', zipfile.ZIP_DEFLATED) as o:\n"
       "    o.writestr('x/y.txt', b'from python')\n"
       "    o.writestr('top.txt', plain)\n";
-  ASSERT_EQ(testfiles::RunPython(script, {tmp / "plain.bin", tmp / "bytes.zip", tmp / "tree.zip", tmp / "py.zip"}), 0);
+  ASSERT_EQ(
+      testfiles::RunPython(script, {tmp / "plain.bin", tmp / "bytes.zip", tmp / "tree.zip", tmp / "py.zip"}),
+      0);
   CompressHelper::ZipDeCommpressFile(tmp / "py.zip", tmp / "pyout", "");
   EXPECT_EQ(ReadFile(tmp.path() / "pyout/x/y.txt"), "from python");
   EXPECT_EQ(Bytes(ReadFile(tmp.path() / "pyout/top.txt")), data);

@@ -102,7 +102,8 @@ TEST(FileHelper, AppendBytesCreatesThenAppends) {
   FileHelper::AppendBytes(p, {});
   FileHelper::AppendBytes(p, testfiles::Bytes("cd"));
   EXPECT_EQ(ReadFile(p), "abcd");
-  EXPECT_THROW(FileHelper::AppendBytes(tmp / "no/such/folder/f", testfiles::Bytes("x")), fs::filesystem_error);
+  EXPECT_THROW(FileHelper::AppendBytes(tmp / "no/such/folder/f", testfiles::Bytes("x")),
+               fs::filesystem_error);
 }
 
 TEST(FileHelper, ReadToEnd) {

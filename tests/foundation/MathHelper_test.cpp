@@ -25,8 +25,8 @@ TEST(MathHelper, Gcd) {
   struct Case {
     int a, b, gcd;
   };
-  const Case cases[] = {{12, 18, 6}, {0, 5, 1}, {5, 0, 1}, {7, 7, 7}, {17, 5, 1}, {100, 10, 10},
-                        {-12, 18, 6}, {INT_MIN, -1, -1}};
+  const Case cases[] = {{12, 18, 6}, {0, 5, 1},     {5, 0, 1},    {7, 7, 7},
+                        {17, 5, 1},  {100, 10, 10}, {-12, 18, 6}, {INT_MIN, -1, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << "," << c.b);
     EXPECT_EQ(MathHelper::GetGCD(c.a, c.b), c.gcd);
@@ -53,9 +53,12 @@ TEST(MathHelper, GetRange) {
                                                                            const std::string& b) {
     return static_cast<int>(a.size()) - static_cast<int>(b.size());
   };
-  EXPECT_EQ(MathHelper::GetRange<std::string>("ccc", "a", byLength), std::make_pair(std::string("a"), std::string("ccc")));
-  EXPECT_EQ(MathHelper::GetRange<std::string>("b", "aa", byLength), std::make_pair(std::string("b"), std::string("aa")));
-  EXPECT_EQ(MathHelper::GetRange<std::string>("z", "a", nullptr), std::make_pair(std::string("z"), std::string("a")));
+  EXPECT_EQ(MathHelper::GetRange<std::string>("ccc", "a", byLength),
+            std::make_pair(std::string("a"), std::string("ccc")));
+  EXPECT_EQ(MathHelper::GetRange<std::string>("b", "aa", byLength),
+            std::make_pair(std::string("b"), std::string("aa")));
+  EXPECT_EQ(MathHelper::GetRange<std::string>("z", "a", nullptr),
+            std::make_pair(std::string("z"), std::string("a")));
 }
 
 }  // namespace

@@ -161,9 +161,9 @@ TEST_F(SeededRandom, Alloc) {
     bool possible;
   };
   const Case cases[] = {
-      {10, 3, -1, 1, true}, {2, 3, -1, 1, false}, {9, 3, 3, 3, true},   {10, 3, 3, 1, false},
-      {10, 0, -1, 1, false}, {0, 1, -1, 1, false}, {10, 2, -1, 0, false}, {100, 7, 20, 5, true},
-      {2147483647, 2, -1, 1, true},
+      {10, 3, -1, 1, true},  {2, 3, -1, 1, false},  {9, 3, 3, 3, true},
+      {10, 3, 3, 1, false},  {10, 0, -1, 1, false}, {0, 1, -1, 1, false},
+      {10, 2, -1, 0, false}, {100, 7, 20, 5, true}, {2147483647, 2, -1, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sum << " " << c.c << " " << c.max << " " << c.min);

@@ -33,7 +33,9 @@ class ZoneGuard {
 
 class ClockGuard {
  public:
-  explicit ClockGuard(int64_t ticks) { TimeHelper::SetClock([ticks] { return ticks; }); }
+  explicit ClockGuard(int64_t ticks) {
+    TimeHelper::SetClock([ticks] { return ticks; });
+  }
   ~ClockGuard() { TimeHelper::SetClock(nullptr); }
 };
 
@@ -74,7 +76,8 @@ TEST(DateTime, IsoTextKeepsTheKind) {
       {Utc(2021, 3, 10, 14, 25, 36, 789), "2021-03-10T14:25:36.789Z"},
       {DateTime(2021, 3, 10, 14, 25, 36), "2021-03-10T14:25:36"},
       {DateTime(2021, 3, 10, 14, 25, 36, 0, DateTimeKind::Local), "2021-03-10T14:25:36+01:00"},
-      {DateTime(2021, 7, 1, 8, 0, 0, 0, DateTimeKind::Local).AddTicks(1), "2021-07-01T08:00:00.0000001+02:00"},
+      {DateTime(2021, 7, 1, 8, 0, 0, 0, DateTimeKind::Local).AddTicks(1),
+       "2021-07-01T08:00:00.0000001+02:00"},
       {DateTime(5, 1, 2).AddTicks(1230000), "0005-01-02T00:00:00.123"},
   };
   for (const auto& c : cases) {
@@ -107,7 +110,7 @@ TEST(DateTime, LocalConversions) {
   EXPECT_EQ(l.ToUniversalTime().Ticks(), u.Ticks());
   EXPECT_EQ(l.UtcOffset().Ticks(), -2 * TimeSpan::TicksPerHour);
   EXPECT_EQ(DateTime(2021, 6, 1).ToLocalTime().Hour(), 22);  // Unspecified is taken as UTC
-  EXPECT_EQ(DateTime::MinValue().ToLocalTime().Ticks(), 0);   // clamped
+  EXPECT_EQ(DateTime::MinValue().ToLocalTime().Ticks(), 0);  // clamped
 }
 
 TEST(TimeHelper, ClockReadingsUseTheInjectedClock) {
@@ -127,7 +130,8 @@ TEST(TimeHelper, IsSameDayComparesLocalDates) {
     EXPECT_TRUE(TimeHelper::IsSameDay(Utc(2021, 3, 10, 23, 30), Utc(2021, 3, 11, 0, 10)));
     EXPECT_FALSE(TimeHelper::IsSameDay(Utc(2021, 3, 11, 1, 59), Utc(2021, 3, 11, 2, 0)));
     // Unspecified counts as UTC, Local as it is.
-    EXPECT_TRUE(TimeHelper::IsSameDay(DateTime(2021, 3, 11, 0, 10), DateTime(2021, 3, 10, 20, 0, 0, 0, DateTimeKind::Local)));
+    EXPECT_TRUE(TimeHelper::IsSameDay(DateTime(2021, 3, 11, 0, 10),
+                                      DateTime(2021, 3, 10, 20, 0, 0, 0, DateTimeKind::Local)));
   }
   {
     ZoneGuard zone("JST-9");  // nine hours ahead
@@ -158,7 +162,8 @@ TEST(TimeHelper, DayWeekAndMonthBoundaries) {
 
   for (int day : {1, 15, 31}) {
     SCOPED_TRACE(day);
-    EXPECT_EQ(TimeHelper::GetMonthEndTime(DateTime(2021, 12, day, 23, 59)).ToIsoString(), "2022-01-01T00:00:00");
+    EXPECT_EQ(TimeHelper::GetMonthEndTime(DateTime(2021, 12, day, 23, 59)).ToIsoString(),
+              "2022-01-01T00:00:00");
   }
   EXPECT_EQ(TimeHelper::GetMonthEndTime(DateTime(2021, 1, 31)).ToIsoString(), "2021-02-01T00:00:00");
 }
