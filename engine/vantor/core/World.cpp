@@ -11,6 +11,7 @@ namespace vantor {
 namespace {
 
 World* g_current = nullptr;
+uint64_t g_nextSerial = 1;
 
 // Lifecycle callbacks never throw out of the frame loop: an exception is logged and the
 // loop goes on with the next component, as the engine does.
@@ -37,7 +38,7 @@ std::vector<Node*> Scene::GetRootGameObjects() const {
   return out;
 }
 
-World::World() : persistent_(new Scene("DontDestroyOnLoad")) {
+World::World() : serial_(g_nextSerial++), persistent_(new Scene("DontDestroyOnLoad")) {
   scenes_.push_back(std::unique_ptr<Scene>(new Scene("Main")));
   activeScene_ = scenes_.back().get();
   previous_ = g_current;

@@ -11,6 +11,7 @@
 //   6. AfterRoutines systems (the tween pass);
 //   7. LateUpdate in the same order as Update, then LateUpdate systems (the scheduler's pass);
 //   8. deferred destroys, then the memory of destroyed objects is released.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ class World {
   // The world that static helpers (Time, Node::Create, Destroy) act on.
   static World* Current();
   static void SetCurrent(World* world);
+  // Unique per world for the life of the process (addresses can be reused; serials are not).
+  uint64_t serial() const { return serial_; }
 
   // --- frame loop ---
   // Runs one frame with the given unscaled delta in seconds.
@@ -131,6 +134,7 @@ class World {
   void DestroyComponentNow(Component* component);
   void Compact();
 
+  uint64_t serial_;
   TimeState time_;
   bool inFrame_ = false;
   std::unique_ptr<Scene> persistent_;
