@@ -1,9 +1,12 @@
 #pragma once
 // Interpolation, clamping, greatest common divisors, a quadratic Bezier value, ordered pairs.
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "foundation/CTuple.h"
 
 namespace ClientServerLib {
 
@@ -37,14 +40,14 @@ class MathHelper {
   }
   // The pair in natural order.
   template <class T>
-  static std::pair<T, T> GetRange(const T& a, const T& b) {
-    return b < a ? std::pair<T, T>(b, a) : std::pair<T, T>(a, b);
+  static std::shared_ptr<CTuple<T, T>> GetRange(const T& a, const T& b) {
+    return b < a ? CTuple<>::Create(b, a) : CTuple<>::Create(a, b);
   }
   // (b, a) when the comparer says a > b; (a, b) otherwise, also with no comparer.
   template <class T>
-  static std::pair<T, T> GetRange(const T& a, const T& b,
-                                  const std::function<int(const T&, const T&)>& comparaer) {
-    return comparaer && comparaer(a, b) > 0 ? std::pair<T, T>(b, a) : std::pair<T, T>(a, b);
+  static std::shared_ptr<CTuple<T, T>> GetRange(const T& a, const T& b,
+                                                 const std::function<int(const T&, const T&)>& comparaer) {
+    return comparaer && comparaer(a, b) > 0 ? CTuple<>::Create(b, a) : CTuple<>::Create(a, b);
   }
 };
 

@@ -46,18 +46,19 @@ TEST(MathHelper, BezierUsesSinglePrecisionWeights) {
 }
 
 TEST(MathHelper, GetRange) {
-  EXPECT_EQ(MathHelper::GetRange(3, 1), std::make_pair(1, 3));
-  EXPECT_EQ(MathHelper::GetRange(1, 3), std::make_pair(1, 3));
-  EXPECT_EQ(MathHelper::GetRange(2, 2), std::make_pair(2, 2));
+  auto pairOf = [](const auto& t) { return std::make_pair(t->A, t->B); };
+  EXPECT_EQ(pairOf(MathHelper::GetRange(3, 1)), std::make_pair(1, 3));
+  EXPECT_EQ(pairOf(MathHelper::GetRange(1, 3)), std::make_pair(1, 3));
+  EXPECT_EQ(pairOf(MathHelper::GetRange(2, 2)), std::make_pair(2, 2));
   std::function<int(const std::string&, const std::string&)> byLength = [](const std::string& a,
                                                                            const std::string& b) {
     return static_cast<int>(a.size()) - static_cast<int>(b.size());
   };
-  EXPECT_EQ(MathHelper::GetRange<std::string>("ccc", "a", byLength),
+  EXPECT_EQ(pairOf(MathHelper::GetRange<std::string>("ccc", "a", byLength)),
             std::make_pair(std::string("a"), std::string("ccc")));
-  EXPECT_EQ(MathHelper::GetRange<std::string>("b", "aa", byLength),
+  EXPECT_EQ(pairOf(MathHelper::GetRange<std::string>("b", "aa", byLength)),
             std::make_pair(std::string("b"), std::string("aa")));
-  EXPECT_EQ(MathHelper::GetRange<std::string>("z", "a", nullptr),
+  EXPECT_EQ(pairOf(MathHelper::GetRange<std::string>("z", "a", nullptr)),
             std::make_pair(std::string("z"), std::string("a")));
 }
 
