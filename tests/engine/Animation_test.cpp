@@ -25,8 +25,8 @@ class AnimTest : public ::testing::Test {
 TEST_F(AnimTest, CurveEvaluation) {
   AnimationCurve line = AnimationCurve::Linear(0, 0, 2, 10);
   EXPECT_FLOAT_EQ(line.Evaluate(0.5f), 2.5f);
-  EXPECT_FLOAT_EQ(line.Evaluate(-1), 0);   // held before the first key
-  EXPECT_FLOAT_EQ(line.Evaluate(5), 10);   // and after the last
+  EXPECT_FLOAT_EQ(line.Evaluate(-1), 0);  // held before the first key
+  EXPECT_FLOAT_EQ(line.Evaluate(5), 10);  // and after the last
   AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
   EXPECT_FLOAT_EQ(ease.Evaluate(0.5f), 0.5f);
   EXPECT_NEAR(ease.Evaluate(0.25f), 0.15625f, 1e-6);  // 3s^2 - 2s^3

@@ -1,7 +1,6 @@
-#include "vantor/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
+#include "vantor/audio/AudioSource.h"
 #include "vantor/core/Debug.h"
 #include "vantor/front/HeadlessDriver.h"
 

@@ -49,7 +49,12 @@ TEST_F(TweenTest, HalfSecondTweenCompletesOnFifteenthPass) {
   bool done = false;
   HeadlessDriver driver;
   float v = 0;
-  DOTween::To([&] { return v; }, [&](float x) { v = x; seen.push_back(x); }, 1.0f, 0.5f)
+  DOTween::To([&] { return v; },
+              [&](float x) {
+                v = x;
+                seen.push_back(x);
+              },
+              1.0f, 0.5f)
       .SetEase(Ease::Linear)
       .OnComplete([&] { done = true; });
   EXPECT_EQ(StepUntil(driver, done), 15);
@@ -65,15 +70,13 @@ TEST_F(TweenTest, MadeInUpdateRunsThatFrameMadeInCallbackWaitsForNextPass) {
   Node* n = Node::Create("N");
   auto* starter = n->AddComponent<Starter>();
   starter->action = [&] {
-    DOTween::To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 1.0f)
-        .SetEase(Ease::Linear)
-        .OnStart([&] {
-          log.push_back("a start " + std::to_string(driver.frame()));
-          // Made inside the pass: its first step is one frame later.
-          DOTween::To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 1.0f)
-              .SetEase(Ease::Linear)
-              .OnStart([&] { log.push_back("b start " + std::to_string(driver.frame())); });
-        });
+    DOTween::To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 1.0f).SetEase(Ease::Linear).OnStart([&] {
+      log.push_back("a start " + std::to_string(driver.frame()));
+      // Made inside the pass: its first step is one frame later.
+      DOTween::To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 1.0f).SetEase(Ease::Linear).OnStart([&] {
+        log.push_back("b start " + std::to_string(driver.frame()));
+      });
+    });
   };
   driver.Step(1);  // Update makes the tween; the same frame's pass runs it
   EXPECT_EQ(log, (std::vector<std::string>{"a start 1"}));
@@ -104,7 +107,9 @@ TEST_F(TweenTest, SequenceCallbacksFireOnTheirFrames) {
   // The reel start of a machine: 0.03, 0.09 and 0.18 s after the sequence starts.
   std::vector<std::pair<std::string, uint64_t>> log;
   HeadlessDriver driver;
-  auto mark = [&](std::string what) { return [&log, &driver, what] { log.emplace_back(what, driver.frame()); }; };
+  auto mark = [&](std::string what) {
+    return [&log, &driver, what] { log.emplace_back(what, driver.frame()); };
+  };
   float x = 0;
   Sequence seq = DOTween::Sequence();
   seq.AppendInterval(0.03f)
@@ -123,8 +128,10 @@ TEST_F(TweenTest, SequenceCallbacksFireOnTheirFrames) {
   using P = std::pair<std::string, uint64_t>;
   // After the prepended 0.1 s: at0 at 0.1 (frame 3), reel0 at 0.13 (4), reel1 at 0.19 (6),
   // reel2 at 0.28 (9), joined at 0.38 (12), move and the sequence at 0.58 (18).
-  EXPECT_EQ(log, (std::vector<P>{{"at0", 3}, {"reel0", 4}, {"reel1", 6}, {"reel2", 9}, {"joined", 12}, {"move", 18},
-                                 {"seq", 18}}));
+  EXPECT_EQ(
+      log,
+      (std::vector<P>{
+          {"at0", 3}, {"reel0", 4}, {"reel1", 6}, {"reel2", 9}, {"joined", 12}, {"move", 18}, {"seq", 18}}));
   EXPECT_EQ(x, 1.0f);
   EXPECT_FALSE(seq.IsActive());
 }
@@ -133,7 +140,10 @@ TEST_F(TweenTest, SequenceReadsNestedStartValuesWhenReached) {
   HeadlessDriver driver;
   Node* n = Node::Create("N");
   Sequence seq = DOTween::Sequence();
-  seq.Append(DOLocalMoveY(n, 10, 0.1f)).AppendCallback([n] { n->SetLocalPosition({0, 100, 0}); })
+  seq.Append(DOLocalMoveY(n, 10, 0.1f))
+      .AppendCallback([n] {
+        n->SetLocalPosition({0, 100, 0});
+      })
       .Append(DOLocalMoveY(n, 50, 0.1f).SetEase(Ease::Linear));
   driver.Step(4);  // 0.133 s: the second move started from 100
   EXPECT_NEAR(n->localPosition().y, 100 + (50 - 100) * (1.0f / 3), 1e-3);
@@ -141,17 +151,81 @@ TEST_F(TweenTest, SequenceReadsNestedStartValuesWhenReached) {
   EXPECT_EQ(n->localPosition().y, 50.0f);
 }
 
+TEST_F(TweenTest, SequenceLoopsRestartOrTurnBack) {
+  HeadlessDriver driver(0.25);
+  struct Case {
+    LoopType type;
+    std::vector<float> values;
+    int callbacks;
+  };
+  for (const Case& c : {Case{LoopType::Restart, {1, 2, 3, 4, 0, 1, 2, 3, 4}, 2},
+                        Case{LoopType::Yoyo, {1, 2, 3, 4, 3, 2, 1, 0}, 2}}) {
+    std::vector<float> seen;
+    int calls = 0;
+    float v = 0;
+    DOTween::Sequence()
+        .AppendCallback([&] { ++calls; })
+        .Append(DOTween::To([&] { return v; },
+                            [&](float x) {
+                              v = x;
+                              seen.push_back(x);
+                            },
+                            4.0f, 1.0f)
+                    .SetEase(Ease::Linear))
+        .SetLoops(2, c.type);
+    driver.Step(10);
+    EXPECT_EQ(seen, c.values) << static_cast<int>(c.type);
+    EXPECT_EQ(calls, c.callbacks) << static_cast<int>(c.type);
+  }
+}
+
+TEST_F(TweenTest, NestedSequencesAndKillFromInside) {
+  std::vector<std::string> log;
+  HeadlessDriver driver;
+  Sequence inner = DOTween::Sequence();
+  inner.AppendInterval(0.1f).AppendCallback(
+      [&] { log.push_back("inner " + std::to_string(driver.frame())); });
+  Sequence outer = DOTween::Sequence();
+  outer.AppendInterval(0.1f).Append(inner).AppendCallback(
+      [&] { log.push_back("outer " + std::to_string(driver.frame())); });
+  EXPECT_NEAR(outer.Duration(), 0.2f, 1e-6);
+  // Nested tweens are the sequence's to drive.
+  inner.Kill();
+  EXPECT_TRUE(inner.IsActive());
+
+  float v = 0;
+  int kills = 0;
+  Sequence self = DOTween::Sequence();
+  self.AppendInterval(0.05f)
+      .AppendCallback([&] { self.Kill(); })
+      .Append(DOTween::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.1f))
+      .OnKill([&] { ++kills; });
+  driver.Step(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"inner 6", "outer 6"}));
+  EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(kills, 1);
+  EXPECT_FALSE(self.IsActive());
+  // A started sequence takes nothing more.
+  outer.AppendInterval(1);
+  EXPECT_NEAR(outer.Duration(), 0.2f, 1e-6);
+}
+
 TEST_F(TweenTest, DestroyedTargetStopsSilently) {
   int updates = 0, completes = 0, kills = 0;
   HeadlessDriver driver;
   Node* n = Node::Create("N");
-  Tweener t = DOMove(n, {100, 0, 0}, 1.0f)
-                  .OnUpdate([&] { ++updates; })
-                  .OnComplete([&] { ++completes; })
-                  .OnKill([&] { ++kills; });
+  Tweener t =
+      DOMove(n, {100, 0, 0}, 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completes; }).OnKill([&] {
+        ++kills;
+      });
   // A value tween that writes into the node through its own setter, linked to it.
   float shadow = 0;
-  DOTween::To([&] { return shadow; }, [&, n](float v) { n->SetLocalScale({v, v, v}); shadow = v; }, 2.0f, 1.0f)
+  DOTween::To([&] { return shadow; },
+              [&, n](float v) {
+                n->SetLocalScale({v, v, v});
+                shadow = v;
+              },
+              2.0f, 1.0f)
       .SetLink(n);
   // A sequence whose nested tween moves the node: the sequence goes on without it.
   bool seqDone = false;
@@ -179,7 +253,12 @@ TEST_F(TweenTest, Int64CountReachesItsExactEnd) {
   bool done = false;
   HeadlessDriver driver;
   int64_t coins = 0;
-  DOTween::To([&] { return coins; }, [&](int64_t v) { coins = v; values.push_back(v); }, kEnd, 2.0f)
+  DOTween::To([&] { return coins; },
+              [&](int64_t v) {
+                coins = v;
+                values.push_back(v);
+              },
+              kEnd, 2.0f)
       .OnComplete([&] { done = true; });
   EXPECT_EQ(StepUntil(driver, done), 60);
   EXPECT_EQ(coins, kEnd);
@@ -187,7 +266,9 @@ TEST_F(TweenTest, Int64CountReachesItsExactEnd) {
   // An int64 range that would overflow a plain difference.
   int64_t big = INT64_MIN + 5;
   done = false;
-  DOTween::To([&] { return big; }, [&](int64_t v) { big = v; }, INT64_MAX - 3, 0.5f).OnComplete([&] { done = true; });
+  DOTween::To([&] { return big; }, [&](int64_t v) { big = v; }, INT64_MAX - 3, 0.5f).OnComplete([&] {
+    done = true;
+  });
   StepUntil(driver, done);
   EXPECT_EQ(big, INT64_MAX - 3);
 }
@@ -272,9 +353,9 @@ TEST_F(TweenTest, Loops) {
     LoopType type;
     std::vector<float> expected;  // 0 -> 4 in 1 s, 2 loops, linear, 0.25 s frames
   };
-  for (const Case& c : {Case{LoopType::Restart, {1, 2, 3, 0, 1, 2, 3, 4}},
-                        Case{LoopType::Yoyo, {1, 2, 3, 4, 3, 2, 1, 0}},
-                        Case{LoopType::Incremental, {1, 2, 3, 4, 5, 6, 7, 8}}}) {
+  for (const Case& c :
+       {Case{LoopType::Restart, {1, 2, 3, 0, 1, 2, 3, 4}}, Case{LoopType::Yoyo, {1, 2, 3, 4, 3, 2, 1, 0}},
+        Case{LoopType::Incremental, {1, 2, 3, 4, 5, 6, 7, 8}}}) {
     std::vector<float> seen;
     int steps = 0;
     float v = 0;
@@ -360,7 +441,9 @@ TEST_F(TweenTest, NodeShortcutsAndTurnsBeyondAFullCircle) {
   DOAnchorPosX(parent, 30, 0.5f).SetRelative();
   float maxY = 0;
   Node* reel = Node::Create("R");
-  DOLocalMoveY(reel, 100, 0.3f).SetEase(Ease::OutBack).OnUpdate([&] { maxY = std::max(maxY, reel->localPosition().y); });
+  DOLocalMoveY(reel, 100, 0.3f).SetEase(Ease::OutBack).OnUpdate([&] {
+    maxY = std::max(maxY, reel->localPosition().y);
+  });
   driver.Step(15);
   EXPECT_EQ(n->localRotationZ(), -2070.0f);
   EXPECT_EQ(n->localScale(), Vector3(2, 2, 2));

@@ -129,8 +129,12 @@ bool Animation::PlayState(AnimationState* state, PlayMode mode) {
   return true;
 }
 
-bool Animation::Play(PlayMode mode) { return PlayState(DefaultState(), mode); }
-bool Animation::Play(const std::string& name, PlayMode mode) { return PlayState(GetState(name), mode); }
+bool Animation::Play(PlayMode mode) {
+  return PlayState(DefaultState(), mode);
+}
+bool Animation::Play(const std::string& name, PlayMode mode) {
+  return PlayState(GetState(name), mode);
+}
 
 void Animation::Stop() {
   for (auto& s : states_) {

@@ -27,7 +27,8 @@ namespace vantor {
 
 class AnimationState {
  public:
-  AnimationState(std::string name, std::shared_ptr<AnimationClip> clip) : name_(std::move(name)), clip_(std::move(clip)) {}
+  AnimationState(std::string name, std::shared_ptr<AnimationClip> clip)
+      : name_(std::move(name)), clip_(std::move(clip)) {}
 
   const std::string& name() const { return name_; }
   AnimationClip* clip() const { return clip_.get(); }

@@ -27,12 +27,20 @@ struct Registry {
         };
       }
     };
-    axis("localPosition", [](Node* n) { return n->localPosition(); }, [](Node* n, Vector3 p) { n->SetLocalPosition(p); });
-    axis("localScale", [](Node* n) { return n->localScale(); }, [](Node* n, Vector3 s) { n->SetLocalScale(s); });
+    axis(
+        "localPosition", [](Node* n) { return n->localPosition(); },
+        [](Node* n, Vector3 p) { n->SetLocalPosition(p); });
+    axis(
+        "localScale", [](Node* n) { return n->localScale(); },
+        [](Node* n, Vector3 s) { n->SetLocalScale(s); });
     setters["localRotation.z"] = [](Node* n, float v) { n->SetLocalRotationZ(v); };
     setters["localEulerAngles.z"] = setters["localRotation.z"];
-    setters["anchoredPosition.x"] = [](Node* n, float v) { n->SetAnchoredPosition({v, n->anchoredPosition().y}); };
-    setters["anchoredPosition.y"] = [](Node* n, float v) { n->SetAnchoredPosition({n->anchoredPosition().x, v}); };
+    setters["anchoredPosition.x"] = [](Node* n, float v) {
+      n->SetAnchoredPosition({v, n->anchoredPosition().y});
+    };
+    setters["anchoredPosition.y"] = [](Node* n, float v) {
+      n->SetAnchoredPosition({n->anchoredPosition().x, v});
+    };
     setters["sizeDelta.x"] = [](Node* n, float v) { n->SetSizeDelta({v, n->sizeDelta().y}); };
     setters["sizeDelta.y"] = [](Node* n, float v) { n->SetSizeDelta({n->sizeDelta().x, v}); };
     setters["active"] = [](Node* n, float v) {
@@ -69,7 +77,8 @@ bool AnimationProperties::Set(Node* node, const std::string& name, float value) 
     auto it = r.setters.find(name);
     if (it == r.setters.end()) {
       // Once per name: a clip samples every frame.
-      if (r.warned.insert(name).second) Debug::LogWarning("animation property '" + name + "' is not registered");
+      if (r.warned.insert(name).second)
+        Debug::LogWarning("animation property '" + name + "' is not registered");
       return false;
     }
     setter = it->second;
@@ -78,9 +87,11 @@ bool AnimationProperties::Set(Node* node, const std::string& name, float value) 
   return true;
 }
 
-AnimationClip::AnimationClip(std::string name, WrapMode wrapMode) : name_(std::move(name)), wrapMode_(wrapMode) {}
+AnimationClip::AnimationClip(std::string name, WrapMode wrapMode)
+    : name_(std::move(name)), wrapMode_(wrapMode) {}
 
-void AnimationClip::SetCurve(const std::string& relativePath, const std::string& property, AnimationCurve curve) {
+void AnimationClip::SetCurve(const std::string& relativePath, const std::string& property,
+                             AnimationCurve curve) {
   for (auto& b : bindings_) {
     if (b.path == relativePath && b.property == property) {
       b.curve = std::move(curve);

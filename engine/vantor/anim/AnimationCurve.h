@@ -13,7 +13,8 @@ struct Keyframe {
   float inTangent = 0;
   float outTangent = 0;
   Keyframe() = default;
-  Keyframe(float t, float v, float in = 0, float out = 0) : time(t), value(v), inTangent(in), outTangent(out) {}
+  Keyframe(float t, float v, float in = 0, float out = 0)
+      : time(t), value(v), inTangent(in), outTangent(out) {}
 };
 
 class AnimationCurve {

@@ -7,7 +7,9 @@
 
 namespace vantor {
 
-void LineRenderer::SetPositionCount(int count) { positions_.resize(count < 0 ? 0 : static_cast<size_t>(count)); }
+void LineRenderer::SetPositionCount(int count) {
+  positions_.resize(count < 0 ? 0 : static_cast<size_t>(count));
+}
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
   if (index < 0 || index >= positionCount()) {
@@ -25,7 +27,8 @@ Vector3 LineRenderer::GetPosition(int index) const {
 std::vector<std::pair<Vector3, Vector3>> LineRenderer::WorldSegments() const {
   std::vector<std::pair<Vector3, Vector3>> out;
   auto world = [this](Vector3 p) { return useWorldSpace ? p : node()->TransformPoint(p); };
-  for (size_t i = 1; i < positions_.size(); ++i) out.emplace_back(world(positions_[i - 1]), world(positions_[i]));
+  for (size_t i = 1; i < positions_.size(); ++i)
+    out.emplace_back(world(positions_[i - 1]), world(positions_[i]));
   if (loop && positions_.size() > 2) out.emplace_back(world(positions_.back()), world(positions_.front()));
   return out;
 }
@@ -88,7 +91,9 @@ void GL::End() {
   r.hasPrevious = false;
 }
 
-void GL::Vertex3(float x, float y, float z) { Vertex({x, y, z}); }
+void GL::Vertex3(float x, float y, float z) {
+  Vertex({x, y, z});
+}
 
 void GL::Vertex(Vector3 v) {
   Recorder& r = Rec();

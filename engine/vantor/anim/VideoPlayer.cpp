@@ -71,9 +71,13 @@ void VideoPlayer::SetTime(double seconds) {
   if (length() > 0 && time_ > length()) time_ = length();
 }
 
-int64_t VideoPlayer::frame() const { return static_cast<int64_t>(std::floor(time_ * frameRate() + 1e-6)); }
+int64_t VideoPlayer::frame() const {
+  return static_cast<int64_t>(std::floor(time_ * frameRate() + 1e-6));
+}
 
-void VideoPlayer::SetFrame(int64_t f) { SetTime(static_cast<double>(f < 0 ? 0 : f) / frameRate()); }
+void VideoPlayer::SetFrame(int64_t f) {
+  SetTime(static_cast<double>(f < 0 ? 0 : f) / frameRate());
+}
 
 uint64_t VideoPlayer::frameCount() const {
   return static_cast<uint64_t>(std::llround(length() * frameRate()));

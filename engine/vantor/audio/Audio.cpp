@@ -41,13 +41,20 @@ RecorderState& State() {
 
 const char* AudioEventKindName(AudioEventKind kind) {
   switch (kind) {
-    case AudioEventKind::Play: return "Play";
-    case AudioEventKind::OneShot: return "OneShot";
-    case AudioEventKind::AtPoint: return "AtPoint";
-    case AudioEventKind::Stop: return "Stop";
-    case AudioEventKind::Pause: return "Pause";
-    case AudioEventKind::UnPause: return "UnPause";
-    case AudioEventKind::End: return "End";
+    case AudioEventKind::Play:
+      return "Play";
+    case AudioEventKind::OneShot:
+      return "OneShot";
+    case AudioEventKind::AtPoint:
+      return "AtPoint";
+    case AudioEventKind::Stop:
+      return "Stop";
+    case AudioEventKind::Pause:
+      return "Pause";
+    case AudioEventKind::UnPause:
+      return "UnPause";
+    case AudioEventKind::End:
+      return "End";
   }
   return "Unknown";
 }
@@ -105,7 +112,9 @@ void AudioSource::Emit(AudioEventKind kind, const std::string& clipName, float v
   AudioRecorder::Record(std::move(e));
 }
 
-void AudioSource::SetVolume(float volume) { volume_ = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
+}
 
 void AudioSource::Play() {
   if (!clip) return;
@@ -178,7 +187,9 @@ void AudioSource::OnEnable() {
   if (playOnAwake && clip && !playing_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 void AudioSource::Update() {
   if (!playing_ || paused_ || !clip) return;

@@ -12,13 +12,13 @@
 namespace vantor {
 
 enum class AudioEventKind {
-  Play,         // a source started its clip (from the start)
-  OneShot,      // PlayOneShot on a source
-  AtPoint,      // AudioSource::PlayClipAtPoint
-  Stop,         // stopped before its end (Stop, or its node switched off)
+  Play,     // a source started its clip (from the start)
+  OneShot,  // PlayOneShot on a source
+  AtPoint,  // AudioSource::PlayClipAtPoint
+  Stop,     // stopped before its end (Stop, or its node switched off)
   Pause,
   UnPause,
-  End,          // a clip that does not loop played to its end
+  End,  // a clip that does not loop played to its end
 };
 
 const char* AudioEventKindName(AudioEventKind kind);

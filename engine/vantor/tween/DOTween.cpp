@@ -70,7 +70,9 @@ Tweener DOTween::ToAlpha(std::function<Color()> getter, std::function<void(Color
   return To(read, write, endAlpha, duration);
 }
 
-Sequence DOTween::Sequence() { return vantor::Sequence(tween_detail::NewSequence()); }
+Sequence DOTween::Sequence() {
+  return vantor::Sequence(tween_detail::NewSequence());
+}
 
 int DOTween::Kill(const void* target, bool complete) {
   return ForMatching(ByTarget(target), [complete](TweenCore& c) { KillCore(c, complete); });
@@ -81,15 +83,18 @@ int DOTween::KillById(const TweenId& id, bool complete) {
 }
 
 int DOTween::KillAll(bool complete) {
-  return ForMatching([](const TweenCore&) { return true; }, [complete](TweenCore& c) { KillCore(c, complete); });
+  return ForMatching([](const TweenCore&) { return true; },
+                     [complete](TweenCore& c) { KillCore(c, complete); });
 }
 
 int DOTween::Complete(const void* target, bool withCallbacks) {
-  return ForMatching(ByTarget(target), [withCallbacks](TweenCore& c) { tween_detail::CompleteTween(c, withCallbacks); });
+  return ForMatching(ByTarget(target),
+                     [withCallbacks](TweenCore& c) { tween_detail::CompleteTween(c, withCallbacks); });
 }
 
 int DOTween::CompleteById(const TweenId& id, bool withCallbacks) {
-  return ForMatching(ById(id), [withCallbacks](TweenCore& c) { tween_detail::CompleteTween(c, withCallbacks); });
+  return ForMatching(ById(id),
+                     [withCallbacks](TweenCore& c) { tween_detail::CompleteTween(c, withCallbacks); });
 }
 
 int DOTween::Pause(const void* target) {

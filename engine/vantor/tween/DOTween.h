@@ -57,7 +57,9 @@ struct TweenMath<double> {
 template <typename I>
 struct IntegerTweenMath {
   using Change = long double;
-  static Change Diff(I end, I start) { return static_cast<long double>(end) - static_cast<long double>(start); }
+  static Change Diff(I end, I start) {
+    return static_cast<long double>(end) - static_cast<long double>(start);
+  }
   static I Clamp(long double v) {
     constexpr long double lo = static_cast<long double>(std::numeric_limits<I>::min());
     constexpr long double hi = static_cast<long double>(std::numeric_limits<I>::max());
@@ -82,7 +84,8 @@ struct TweenMath<Vector2> {
   static Change Diff(Vector2 end, Vector2 start) { return end - start; }
   static Vector2 Add(Vector2 start, Change change) { return start + change; }
   static Vector2 At(Vector2 start, Change change, float eased, int64_t loops) {
-    return {TweenMath<float>::At(start.x, change.x, eased, loops), TweenMath<float>::At(start.y, change.y, eased, loops)};
+    return {TweenMath<float>::At(start.x, change.x, eased, loops),
+            TweenMath<float>::At(start.y, change.y, eased, loops)};
   }
 };
 
@@ -92,7 +95,8 @@ struct TweenMath<Vector3> {
   static Change Diff(Vector3 end, Vector3 start) { return end - start; }
   static Vector3 Add(Vector3 start, Change change) { return start + change; }
   static Vector3 At(Vector3 start, Change change, float eased, int64_t loops) {
-    return {TweenMath<float>::At(start.x, change.x, eased, loops), TweenMath<float>::At(start.y, change.y, eased, loops),
+    return {TweenMath<float>::At(start.x, change.x, eased, loops),
+            TweenMath<float>::At(start.y, change.y, eased, loops),
             TweenMath<float>::At(start.z, change.z, eased, loops)};
   }
 };
@@ -147,9 +151,10 @@ class GetSetDriver final : public ValueDriver {
 };
 
 template <typename T>
-inline constexpr bool kTweenable = std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, int> ||
-                                   std::is_same_v<T, int64_t> || std::is_same_v<T, Vector2> ||
-                                   std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
+inline constexpr bool kTweenable =
+    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, int> ||
+    std::is_same_v<T, int64_t> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+    std::is_same_v<T, Color>;
 
 }  // namespace tween_detail
 
@@ -165,8 +170,8 @@ class DOTween {
     static_assert(tween_detail::kTweenable<T>,
                   "DOTween::To tweens float, double, int, int64_t, Vector2, Vector3 or Color values");
     auto driver = std::make_unique<tween_detail::GetSetDriver<T>>(std::function<T()>(std::move(getter)),
-                                                                   std::function<void(T)>(std::move(setter)),
-                                                                   static_cast<T>(end));
+                                                                  std::function<void(T)>(std::move(setter)),
+                                                                  static_cast<T>(end));
     return Tweener(tween_detail::NewTweener(std::move(driver), duration));
   }
 

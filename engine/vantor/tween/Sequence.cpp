@@ -34,8 +34,9 @@ bool Adopt(const std::shared_ptr<TweenCore>& seq, const Tween& tween, const char
     return false;
   }
   if (core == seq || core->killed || core->nested || core->started) {
-    Debug::LogWarning(std::string("sequence: ") + what +
-                      " ignored: the tween is the sequence itself, killed, already nested or already running");
+    Debug::LogWarning(
+        std::string("sequence: ") + what +
+        " ignored: the tween is the sequence itself, killed, already nested or already running");
     return false;
   }
   if (core->loops < 0) {

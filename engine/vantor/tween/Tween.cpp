@@ -143,10 +143,11 @@ void RenderTweener(TweenCore& core, double from, double to, bool own) {
 }
 
 void SortItems(TweenCore& seq) {
-  std::stable_sort(seq.items.begin(), seq.items.end(), [](const TweenCore::Item& a, const TweenCore::Item& b) {
-    if (a.start != b.start) return a.start < b.start;
-    return a.order < b.order;
-  });
+  std::stable_sort(seq.items.begin(), seq.items.end(),
+                   [](const TweenCore::Item& a, const TweenCore::Item& b) {
+                     if (a.start != b.start) return a.start < b.start;
+                     return a.order < b.order;
+                   });
 }
 
 // Moves a sequence's timeline from `from` to `to` within one loop. With `fromStart` the
@@ -380,16 +381,26 @@ bool Settable(const std::shared_ptr<TweenCore>& core, const char* what) {
 
 }  // namespace
 
-bool Tween::IsActive() const { return core_ && !core_->killed; }
-bool Tween::IsPlaying() const { return IsActive() && !core_->paused && !core_->completed; }
-bool Tween::IsComplete() const { return core_ && core_->completed; }
-bool Tween::IsNested() const { return core_ && core_->nested; }
+bool Tween::IsActive() const {
+  return core_ && !core_->killed;
+}
+bool Tween::IsPlaying() const {
+  return IsActive() && !core_->paused && !core_->completed;
+}
+bool Tween::IsComplete() const {
+  return core_ && core_->completed;
+}
+bool Tween::IsNested() const {
+  return core_ && core_->nested;
+}
 
 float Tween::Duration(bool includeLoops) const {
   if (!core_) return 0;
   return static_cast<float>(includeLoops ? core_->FullLength() : core_->duration);
 }
-float Tween::Elapsed() const { return core_ ? static_cast<float>(core_->elapsed) : 0; }
+float Tween::Elapsed() const {
+  return core_ ? static_cast<float>(core_->elapsed) : 0;
+}
 int Tween::CompletedLoops() const {
   if (!core_) return 0;
   if (core_->completed) return std::max(core_->loops, 1);
@@ -399,7 +410,9 @@ int Tween::CompletedLoops() const {
   if (core_->loops >= 0) loops = std::min<int64_t>(loops, core_->loops);
   return static_cast<int>(loops);
 }
-float Tween::Delay() const { return core_ ? static_cast<float>(core_->delay) : 0; }
+float Tween::Delay() const {
+  return core_ ? static_cast<float>(core_->delay) : 0;
+}
 
 void Tween::Complete(bool withCallbacks) {
   if (!Settable(core_, "Complete")) return;
@@ -477,11 +490,21 @@ void Tween::DoSetLink(const Object* object) {
 void Tween::DoSetHook(Hook hook, std::function<void()> fn) {
   if (!Settable(core_, "a callback setting")) return;
   switch (hook) {
-    case Hook::Start: core_->onStart = std::move(fn); break;
-    case Hook::Update: core_->onUpdate = std::move(fn); break;
-    case Hook::StepComplete: core_->onStepComplete = std::move(fn); break;
-    case Hook::Complete: core_->onComplete = std::move(fn); break;
-    case Hook::Kill: core_->onKill = std::move(fn); break;
+    case Hook::Start:
+      core_->onStart = std::move(fn);
+      break;
+    case Hook::Update:
+      core_->onUpdate = std::move(fn);
+      break;
+    case Hook::StepComplete:
+      core_->onStepComplete = std::move(fn);
+      break;
+    case Hook::Complete:
+      core_->onComplete = std::move(fn);
+      break;
+    case Hook::Kill:
+      core_->onKill = std::move(fn);
+      break;
   }
 }
 

@@ -21,10 +21,10 @@ struct TweenCore {
   bool isSequence = false;
   bool killed = false;
   bool paused = false;
-  bool started = false;    // start value read, OnStart fired
-  bool completed = false;  // reached the end of its last loop
-  bool nested = false;     // driven by a sequence
-  bool completing = false; // inside Complete(): a callback asking again is ignored
+  bool started = false;     // start value read, OnStart fired
+  bool completed = false;   // reached the end of its last loop
+  bool nested = false;      // driven by a sequence
+  bool completing = false;  // inside Complete(): a callback asking again is ignored
 
   double delay = 0;
   double duration = 0;
@@ -71,9 +71,7 @@ struct TweenCore {
     if (loops < 0) return std::numeric_limits<double>::infinity();
     return delay + duration * loops;
   }
-  bool TargetDead() const {
-    return (targetLife && !targetLife->alive) || (linkLife && !linkLife->alive);
-  }
+  bool TargetDead() const { return (targetLife && !targetLife->alive) || (linkLife && !linkLife->alive); }
 };
 
 // Moves a tween to `elapsed` (delay included), applying its value and firing its callbacks

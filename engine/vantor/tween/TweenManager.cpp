@@ -15,7 +15,9 @@ std::unordered_map<World*, std::weak_ptr<TweenManager>>& Registry() {
   return registry;
 }
 
-bool Gone(const std::shared_ptr<tween_detail::TweenCore>& core) { return core->killed || core->nested; }
+bool Gone(const std::shared_ptr<tween_detail::TweenCore>& core) {
+  return core->killed || core->nested;
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ TweenManager* TweenManager::For(World* world) {
   return manager.get();
 }
 
-void TweenManager::Add(std::shared_ptr<tween_detail::TweenCore> core) { waiting_.push_back(std::move(core)); }
+void TweenManager::Add(std::shared_ptr<tween_detail::TweenCore> core) {
+  waiting_.push_back(std::move(core));
+}
 
 void TweenManager::Pass() {
   for (auto& core : waiting_) {
@@ -69,7 +73,8 @@ void TweenManager::Pass() {
   std::erase_if(active_, Gone);
 }
 
-void TweenManager::ForEach(const std::function<void(const std::shared_ptr<tween_detail::TweenCore>&)>& visit) {
+void TweenManager::ForEach(
+    const std::function<void(const std::shared_ptr<tween_detail::TweenCore>&)>& visit) {
   // Snapshot: a visitor's kill may run callbacks that make new tweens.
   std::vector<std::shared_ptr<tween_detail::TweenCore>> all;
   all.reserve(active_.size() + waiting_.size());

@@ -17,7 +17,8 @@ Tweener OnNode(Node* node, const char* what, Getter getter, Setter setter, End e
 }  // namespace
 
 Tweener DOMove(Node* n, Vector3 end, float d) {
-  return OnNode(n, "DOMove", [n] { return n->position(); }, [n](Vector3 v) { n->SetPosition(v); }, end, d);
+  return OnNode(
+      n, "DOMove", [n] { return n->position(); }, [n](Vector3 v) { n->SetPosition(v); }, end, d);
 }
 Tweener DOMoveX(Node* n, float end, float d) {
   return OnNode(
@@ -52,7 +53,8 @@ Tweener DOMoveZ(Node* n, float end, float d) {
 
 Tweener DOLocalMove(Node* n, Vector3 end, float d) {
   return OnNode(
-      n, "DOLocalMove", [n] { return n->localPosition(); }, [n](Vector3 v) { n->SetLocalPosition(v); }, end, d);
+      n, "DOLocalMove", [n] { return n->localPosition(); }, [n](Vector3 v) { n->SetLocalPosition(v); }, end,
+      d);
 }
 Tweener DOLocalMoveX(Node* n, float end, float d) {
   return OnNode(
@@ -86,9 +88,12 @@ Tweener DOLocalMoveZ(Node* n, float end, float d) {
 }
 
 Tweener DOScale(Node* n, Vector3 end, float d) {
-  return OnNode(n, "DOScale", [n] { return n->localScale(); }, [n](Vector3 v) { n->SetLocalScale(v); }, end, d);
+  return OnNode(
+      n, "DOScale", [n] { return n->localScale(); }, [n](Vector3 v) { n->SetLocalScale(v); }, end, d);
 }
-Tweener DOScale(Node* n, float end, float d) { return DOScale(n, Vector3(end, end, end), d); }
+Tweener DOScale(Node* n, float end, float d) {
+  return DOScale(n, Vector3(end, end, end), d);
+}
 Tweener DOScaleX(Node* n, float end, float d) {
   return OnNode(
       n, "DOScaleX", [n] { return n->localScale().x; },
@@ -111,18 +116,25 @@ Tweener DOScaleY(Node* n, float end, float d) {
 }
 
 Tweener DORotate(Node* n, float endZ, float d) {
-  return OnNode(n, "DORotate", [n] { return n->rotationZ(); }, [n](float v) { n->SetRotationZ(v); }, endZ, d);
+  return OnNode(
+      n, "DORotate", [n] { return n->rotationZ(); }, [n](float v) { n->SetRotationZ(v); }, endZ, d);
 }
-Tweener DORotate(Node* n, Vector3 endEuler, float d) { return DORotate(n, endEuler.z, d); }
+Tweener DORotate(Node* n, Vector3 endEuler, float d) {
+  return DORotate(n, endEuler.z, d);
+}
 Tweener DOLocalRotate(Node* n, float endZ, float d) {
   return OnNode(
-      n, "DOLocalRotate", [n] { return n->localRotationZ(); }, [n](float v) { n->SetLocalRotationZ(v); }, endZ, d);
+      n, "DOLocalRotate", [n] { return n->localRotationZ(); }, [n](float v) { n->SetLocalRotationZ(v); },
+      endZ, d);
 }
-Tweener DOLocalRotate(Node* n, Vector3 endEuler, float d) { return DOLocalRotate(n, endEuler.z, d); }
+Tweener DOLocalRotate(Node* n, Vector3 endEuler, float d) {
+  return DOLocalRotate(n, endEuler.z, d);
+}
 
 Tweener DOAnchorPos(Node* n, Vector2 end, float d) {
   return OnNode(
-      n, "DOAnchorPos", [n] { return n->anchoredPosition(); }, [n](Vector2 v) { n->SetAnchoredPosition(v); }, end, d);
+      n, "DOAnchorPos", [n] { return n->anchoredPosition(); }, [n](Vector2 v) { n->SetAnchoredPosition(v); },
+      end, d);
 }
 Tweener DOAnchorPosX(Node* n, float end, float d) {
   return OnNode(
@@ -145,11 +157,12 @@ Tweener DOAnchorPosY(Node* n, float end, float d) {
       end, d);
 }
 Tweener DOSizeDelta(Node* n, Vector2 end, float d) {
-  return OnNode(n, "DOSizeDelta", [n] { return n->sizeDelta(); }, [n](Vector2 v) { n->SetSizeDelta(v); }, end, d);
+  return OnNode(
+      n, "DOSizeDelta", [n] { return n->sizeDelta(); }, [n](Vector2 v) { n->SetSizeDelta(v); }, end, d);
 }
 
-Tweener DOFade(std::function<float()> getAlpha, std::function<void(float)> setAlpha, float endAlpha, float duration,
-               const Object* target) {
+Tweener DOFade(std::function<float()> getAlpha, std::function<void(float)> setAlpha, float endAlpha,
+               float duration, const Object* target) {
   Tweener t = DOTween::To(std::move(getAlpha), std::move(setAlpha), endAlpha, duration);
   if (target) t.SetTarget(target);
   return t;

@@ -42,7 +42,7 @@ Tweener DOSizeDelta(Node* node, Vector2 end, float duration);
 
 // A fade through a generic alpha accessor (a canvas group's alpha, a colour's alpha).
 // `target`, when given, becomes the tween's target and life link.
-Tweener DOFade(std::function<float()> getAlpha, std::function<void(float)> setAlpha, float endAlpha, float duration,
-               const Object* target = nullptr);
+Tweener DOFade(std::function<float()> getAlpha, std::function<void(float)> setAlpha, float endAlpha,
+               float duration, const Object* target = nullptr);
 
 }  // namespace vantor
