@@ -19,8 +19,11 @@ std::unordered_map<World*, std::unique_ptr<UiState>>& States() {
 
 // Lives inside the world's frame pass; when the world drops its passes the state goes too.
 struct StateGuard {
-  World* world;
+  explicit StateGuard(World* w) : world(w) {}
+  StateGuard(const StateGuard&) = delete;
+  StateGuard& operator=(const StateGuard&) = delete;
   ~StateGuard() { States().erase(world); }
+  World* world;
 };
 
 struct Walk {
@@ -89,7 +92,7 @@ UiState* UiStateOf(World* world) {
   state->events = std::make_unique<EventSystem>(world);
   UiState* raw = state.get();
   states[world] = std::move(state);
-  auto guard = std::make_shared<StateGuard>(StateGuard{world});
+  auto guard = std::make_shared<StateGuard>(world);
   world->AddSystem(FrameStage::BeginFrame, [guard, raw] {
     raw->input.BeginFrame();
     raw->events->Process();
