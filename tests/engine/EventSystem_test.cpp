@@ -118,12 +118,13 @@ TEST_F(EventSystemTest, EnterAndExitFollowThePointerThroughTheHierarchy) {
   driver.Step(1);
   driver.MovePointer({5, 5});
   driver.Step(1);
-  EXPECT_EQ(log, (Log{"Child.enter", "Panel.enter", "Child.exit", "Panel.exit", "Other.enter", "Other.exit"}));
+  EXPECT_EQ(log,
+            (Log{"Child.enter", "Panel.enter", "Child.exit", "Panel.exit", "Other.enter", "Other.exit"}));
 }
 
 TEST_F(EventSystemTest, RaycastOrderOverlayAndCanvasGroups) {
   Node* back = MakeBox("Back", root, {400, 400});
-  Node* front = MakeBox("Front", root, {200, 200});   // later sibling: above Back
+  Node* front = MakeBox("Front", root, {200, 200});          // later sibling: above Back
   Node* deep = MakeBox("Deep", back, {50, 50}, {150, 150});  // deeper inside Back: above Back
   // A tip layer created first, but sorted above every panel.
   Node* tips = Node::Create("Tips", root);
@@ -150,13 +151,15 @@ TEST_F(EventSystemTest, RaycastOrderOverlayAndCanvasGroups) {
     const char* topAtCentre;
   };
   const Case cases[] = {
-      {"front group stops blocking", [](Node*, Node* f, Node*) { f->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
-       "Back"},
-      {"non-target front image", [](Node*, Node* f, Node*) { f->GetComponent<Image>()->raycastTarget = false; }, "Back"},
+      {"front group stops blocking",
+       [](Node*, Node* f, Node*) { f->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "Back"},
+      {"non-target front image",
+       [](Node*, Node* f, Node*) { f->GetComponent<Image>()->raycastTarget = false; }, "Back"},
       {"inactive front", [](Node*, Node* f, Node*) { f->SetActive(false); }, "Back"},
-      {"disabled front image", [](Node*, Node* f, Node*) { f->GetComponent<Image>()->SetEnabled(false); }, "Back"},
-      {"group on the parent of both", [](Node*, Node*, Node* t) { t->parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
-       ""},
+      {"disabled front image", [](Node*, Node* f, Node*) { f->GetComponent<Image>()->SetEnabled(false); },
+       "Back"},
+      {"group on the parent of both",
+       [](Node*, Node*, Node* t) { t->parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, ""},
       {"ignoreParentGroups lets a child block again",
        [](Node*, Node* f, Node* t) {
          t->parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
@@ -359,8 +362,9 @@ TEST_F(EventSystemTest, InputPollingSeesEachChangeForOneFrame) {
   driver.Step(1);
   uint64_t f = driver.frame() - 4;
   auto at = [&](uint64_t k) { return std::to_string(f + k) + ":"; };
-  EXPECT_EQ(log, (Log{at(0) + " escDown anyDown touches=0", at(1) + " escUp touches=0",
-                      at(2) + " anyDown mouseDown touches=1", at(3) + " mouseUp touches=1", at(4) + " touches=0"}));
+  EXPECT_EQ(
+      log, (Log{at(0) + " escDown anyDown touches=0", at(1) + " escUp touches=0",
+                at(2) + " anyDown mouseDown touches=1", at(3) + " mouseUp touches=1", at(4) + " touches=0"}));
   driver.PointerDown({10, 20});
   driver.Step(1);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);

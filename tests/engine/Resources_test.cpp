@@ -132,8 +132,9 @@ TEST_F(ResourcesTest, BrokenTemplatesGiveNoneWithALoggedError) {
     const char* path;
     const char* error;
   };
-  for (const Case& c : {Case{"UI/DoesNotExist", "no NodeTemplate at 'UI/DoesNotExist'"},
-                        Case{"UI/Loop", "includes itself"}, Case{"UI/MissingPrefab", "missing prefab 'UI/NoSuchThing'"}}) {
+  for (const Case& c :
+       {Case{"UI/DoesNotExist", "no NodeTemplate at 'UI/DoesNotExist'"}, Case{"UI/Loop", "includes itself"},
+        Case{"UI/MissingPrefab", "missing prefab 'UI/NoSuchThing'"}}) {
     log.errors.clear();
     EXPECT_FALSE(Resources::Load<NodeTemplate>(c.path)) << c.path;
     EXPECT_TRUE(log.AnyErrorContains(c.error)) << c.path;
@@ -184,7 +185,8 @@ TEST_F(ResourcesTest, SpritesSheetsTextAndLoadAll) {
   EXPECT_TRUE(Resources::LoadAll<Sprite>("NoFolder").empty());
   // A sprite file is no template, though both end in ".json".
   EXPECT_TRUE(Resources::LoadAll<NodeTemplate>("Sprites").empty());
-  EXPECT_EQ(Resources::LoadAll<NodeTemplate>("UI").size(), 3u);  // Faulty, Panel, TopBar (Loop and MissingPrefab fail)
+  EXPECT_EQ(Resources::LoadAll<NodeTemplate>("UI").size(),
+            3u);  // Faulty, Panel, TopBar (Loop and MissingPrefab fail)
 
   auto text = Resources::Load<TextAsset>("Text/hello");
   ASSERT_TRUE(text);
@@ -268,7 +270,8 @@ TEST_F(ResourcesTest, InstantiatingALiveNodeCopiesAndRemapsReferences) {
   EXPECT_EQ(inner->childCount(), 2u);
 }
 
-void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& files) {
+void WriteZip(const std::filesystem::path& path,
+              const std::vector<std::pair<std::string, std::string>>& files) {
   int err = 0;
   zip_t* z = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   ASSERT_TRUE(z);
@@ -301,9 +304,10 @@ TEST_F(ResourcesTest, AssetBundlesFromFoldersAndArchives) {
 
   auto dir = std::filesystem::temp_directory_path() / ("vantor_bundle_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  WriteZip(dir / "ui.zip", {{"manifest.json", R"({"name": "zipped", "assets": ["a/Hello.txt", "Frame.sprite.json"]})"},
-                            {"a/Hello.txt", "zipped text"},
-                            {"Frame.sprite.json", R"({"label": "Z", "size": [7, 8]})"}});
+  WriteZip(dir / "ui.zip",
+           {{"manifest.json", R"({"name": "zipped", "assets": ["a/Hello.txt", "Frame.sprite.json"]})"},
+            {"a/Hello.txt", "zipped text"},
+            {"Frame.sprite.json", R"({"label": "Z", "size": [7, 8]})"}});
   auto zipped = AssetBundle::LoadFromFile(dir / "ui.zip");
   ASSERT_TRUE(zipped);
   EXPECT_EQ(zipped->LoadAsset<TextAsset>("hello")->text(), "zipped text");
@@ -322,7 +326,8 @@ TEST_F(ResourcesTest, AssetBundlesFromFoldersAndArchives) {
   EXPECT_FALSE(AssetBundle::LoadFromMemory("not a zip"));
   std::filesystem::remove_all(dir);
 
-  auto manifest = AssetBundleManifest::Parse(R"({"bundles": {"a": ["b", "c"], "b": ["c", "d"], "c": [], "d": ["a"]}})");
+  auto manifest =
+      AssetBundleManifest::Parse(R"({"bundles": {"a": ["b", "c"], "b": ["c", "d"], "c": [], "d": ["a"]}})");
   ASSERT_TRUE(manifest);
   EXPECT_EQ(manifest->GetAllAssetBundles(), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(manifest->GetAllDependencies("a"), (std::vector<std::string>{"b", "c", "d"}));  // a cycle ends

@@ -17,9 +17,12 @@ class LogCapture {
   LogCapture() {
     Debug::SetEchoToStderr(false);
     token_ = Debug::AddListener([this](const std::string& m, const std::string&, LogType t) {
-      if (t == LogType::Error) errors.push_back(m);
-      else if (t == LogType::Warning) warnings.push_back(m);
-      else if (t == LogType::Exception) exceptions.push_back(m);
+      if (t == LogType::Error)
+        errors.push_back(m);
+      else if (t == LogType::Warning)
+        warnings.push_back(m);
+      else if (t == LogType::Exception)
+        exceptions.push_back(m);
     });
   }
   ~LogCapture() {
@@ -38,7 +41,9 @@ class LogCapture {
   int token_;
 };
 
-inline std::string DataDir() { return std::string(TARNWICK_SOURCE_DIR) + "/tests/engine/data"; }
+inline std::string DataDir() {
+  return std::string(TARNWICK_SOURCE_DIR) + "/tests/engine/data";
+}
 
 // A node with a raycast image of the given size, centred at `pos` in its parent.
 inline Node* MakeBox(const std::string& name, Node* parent, Vector2 size, Vector2 pos = {0, 0}) {

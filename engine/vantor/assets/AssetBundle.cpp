@@ -61,7 +61,8 @@ struct AssetBundle::Impl {
     zip_int64_t index = zip_name_locate(zip, entry.c_str(), 0);
     if (index < 0) return false;
     zip_stat_t st;
-    if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+      return false;
     zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
     if (!f) return false;
     out.resize(static_cast<size_t>(st.size));
@@ -107,7 +108,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
       return nullptr;
     }
   } else {
-    if (!ReadWholeFile(path, b->impl_->zipBytes) || !b->impl_->OpenZip() || !b->impl_->Read("manifest.json", manifest)) {
+    if (!ReadWholeFile(path, b->impl_->zipBytes) || !b->impl_->OpenZip() ||
+        !b->impl_->Read("manifest.json", manifest)) {
       Debug::LogError("AssetBundle: cannot open '" + path.string() + "'");
       return nullptr;
     }
@@ -129,7 +131,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes) {
   return b;
 }
 
-bool AssetBundle::ReadEntry(const std::string& entry, std::string& out) const { return impl_->Read(entry, out); }
+bool AssetBundle::ReadEntry(const std::string& entry, std::string& out) const {
+  return impl_->Read(entry, out);
+}
 
 bool AssetBundle::Contains(std::string_view assetName) const {
   std::string want = Lower(assetName);
@@ -158,7 +162,8 @@ const std::vector<NamedAsset<void>>* AssetBundle::LoadEntry(std::type_index type
   try {
     assets = loader.load(data);
   } catch (const std::exception& e) {
-    Debug::LogError("AssetBundle '" + name_ + "': '" + entry + "' is not a valid " + loader.typeName + ": " + e.what());
+    Debug::LogError("AssetBundle '" + name_ + "': '" + entry + "' is not a valid " + loader.typeName + ": " +
+                    e.what());
     return nullptr;
   }
   if (assets.empty()) return nullptr;

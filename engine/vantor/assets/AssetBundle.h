@@ -46,13 +46,15 @@ class AssetBundle {
   template <typename T>
   std::vector<std::shared_ptr<T>> LoadAllAssets() {
     std::vector<std::shared_ptr<T>> out;
-    for (auto& a : LoadAllErased(std::type_index(typeid(T)))) out.push_back(std::static_pointer_cast<T>(a.asset));
+    for (auto& a : LoadAllErased(std::type_index(typeid(T))))
+      out.push_back(std::static_pointer_cast<T>(a.asset));
     return out;
   }
   template <typename T>
   std::vector<NamedAsset<T>> LoadAllAssetsNamed() {
     std::vector<NamedAsset<T>> out;
-    for (auto& a : LoadAllErased(std::type_index(typeid(T)))) out.push_back({a.name, std::static_pointer_cast<T>(a.asset)});
+    for (auto& a : LoadAllErased(std::type_index(typeid(T))))
+      out.push_back({a.name, std::static_pointer_cast<T>(a.asset)});
     return out;
   }
   // Closes the bundle: no more loads from it. Assets already handed out stay with their

@@ -51,9 +51,12 @@ struct FieldCodec;  // no codec: the type cannot be a template field
 template <>
 struct FieldCodec<bool> {
   static bool Read(const nlohmann::json& j, bool& out, const ReadContext&) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number()) out = j.get<double>() != 0;
-    else return false;
+    if (j.is_boolean())
+      out = j.get<bool>();
+    else if (j.is_number())
+      out = j.get<double>() != 0;
+    else
+      return false;
     return true;
   }
   static void Copy(const bool& src, bool& dst, const CloneMap&) { dst = src; }
@@ -132,7 +135,9 @@ struct FieldCodec<Ref<Node>> {
     out = Ref<Node>(n);
     return n != nullptr;
   }
-  static void Copy(const Ref<Node>& src, Ref<Node>& dst, const CloneMap& map) { dst = Ref<Node>(map.Map(src.Get())); }
+  static void Copy(const Ref<Node>& src, Ref<Node>& dst, const CloneMap& map) {
+    dst = Ref<Node>(map.Map(src.Get()));
+  }
 };
 
 template <typename T>
@@ -154,8 +159,10 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     Node* n = ctx.ResolvePath(path);
     if (!n) return false;
     T* c = nullptr;
-    if (typeName.empty()) c = n->GetComponent<T>();
-    else c = dynamic_cast<T*>(ReadContext::FindComponentByTypeName(n, typeName));
+    if (typeName.empty())
+      c = n->GetComponent<T>();
+    else
+      c = dynamic_cast<T*>(ReadContext::FindComponentByTypeName(n, typeName));
     out = Ref<T>(c);
     return c != nullptr;
   }

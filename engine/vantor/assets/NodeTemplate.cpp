@@ -24,7 +24,8 @@ Vector2 Vec2(const nlohmann::json& j, const char* what) {
 }
 
 Vector3 Vec3(const nlohmann::json& j, const char* what) {
-  if (!j.is_array() || j.size() < 2 || j.size() > 3) throw std::runtime_error(std::string("'") + what + "' must be [x, y, z]");
+  if (!j.is_array() || j.size() < 2 || j.size() > 3)
+    throw std::runtime_error(std::string("'") + what + "' must be [x, y, z]");
   for (auto& v : j) {
     if (!v.is_number()) throw std::runtime_error(std::string("'") + what + "' must be numbers");
   }
@@ -43,7 +44,8 @@ void ReadPlacement(const nlohmann::json& j, TemplateNode& out) {
     if (r.contains("anchorMax")) out.anchorMax = Vec2(r["anchorMax"], "anchorMax");
     if (r.contains("pivot")) out.pivot = Vec2(r["pivot"], "pivot");
     if (r.contains("sizeDelta")) out.sizeDelta = Vec2(r["sizeDelta"], "sizeDelta");
-    if (r.contains("anchoredPosition")) out.anchoredPosition = Vec2(r["anchoredPosition"], "anchoredPosition");
+    if (r.contains("anchoredPosition"))
+      out.anchoredPosition = Vec2(r["anchoredPosition"], "anchoredPosition");
   }
   if (j.contains("localPosition")) out.localPosition = Vec3(j["localPosition"], "localPosition");
   if (j.contains("localScale")) out.localScale = Vec3(j["localScale"], "localScale");
@@ -114,7 +116,8 @@ size_t Count(const TemplateNode& n) {
 }
 
 void ApplyPlacement(Node* n, const TemplateNode& t) {
-  if (t.anchorMin || t.anchorMax) n->SetAnchors(t.anchorMin.value_or(n->anchorMin()), t.anchorMax.value_or(n->anchorMax()));
+  if (t.anchorMin || t.anchorMax)
+    n->SetAnchors(t.anchorMin.value_or(n->anchorMin()), t.anchorMax.value_or(n->anchorMax()));
   if (t.pivot) n->SetPivot(*t.pivot);
   if (t.sizeDelta) n->SetSizeDelta(*t.sizeDelta);
   if (t.localPosition) n->SetLocalPosition(*t.localPosition);
@@ -134,7 +137,8 @@ void Build(Node* n, const TemplateNode& t, std::vector<Pending>& pending, const 
   for (const auto& tc : t.components) {
     const TypeInfo* info = TypeRegistry::Find(tc.type);
     if (!info || !info->factory) {
-      Debug::LogError("template '" + where + "': unknown component type '" + tc.type + "' on '" + n->Path() + "'");
+      Debug::LogError("template '" + where + "': unknown component type '" + tc.type + "' on '" + n->Path() +
+                      "'");
       continue;
     }
     Component* c = n->AddComponentPtr(info->factory());
@@ -174,7 +178,9 @@ std::shared_ptr<NodeTemplate> NodeTemplate::Parse(const std::string& json, const
   return t;
 }
 
-size_t NodeTemplate::nodeCount() const { return Count(root_); }
+size_t NodeTemplate::nodeCount() const {
+  return Count(root_);
+}
 
 Node* Instantiate(const NodeTemplate* tmpl, Node* parent) {
   if (!tmpl) return nullptr;
@@ -189,12 +195,14 @@ Node* Instantiate(const NodeTemplate* tmpl, Node* parent) {
     for (auto it = p.source->fields.begin(); it != p.source->fields.end(); ++it) {
       const FieldInfo* f = p.info->FindField(it.key());
       if (!f) {
-        Debug::LogError("template '" + tmpl->path() + "': " + p.info->name + " has no field '" + it.key() + "'");
+        Debug::LogError("template '" + tmpl->path() + "': " + p.info->name + " has no field '" + it.key() +
+                        "'");
         continue;
       }
       if (!f->read(*p.component, it.value(), ctx)) {
-        Debug::LogError("template '" + tmpl->path() + "': field '" + it.key() + "' of " + p.info->name + " on '" +
-                        p.component->node()->Path() + "' does not fit or names nothing: " + it.value().dump());
+        Debug::LogError("template '" + tmpl->path() + "': field '" + it.key() + "' of " + p.info->name +
+                        " on '" + p.component->node()->Path() +
+                        "' does not fit or names nothing: " + it.value().dump());
       }
     }
   }
@@ -250,7 +258,8 @@ Node* Instantiate(const Node* original, Node* parent, bool worldPositionStays) {
       if (c->IsDestroyed()) continue;
       const TypeInfo* info = TypeRegistry::Of(*c);
       if (!info || !info->factory) {
-        Debug::LogWarning("Instantiate: component of '" + src->Path() + "' has an unregistered type; not copied");
+        Debug::LogWarning("Instantiate: component of '" + src->Path() +
+                          "' has an unregistered type; not copied");
         continue;
       }
       Component* nc = copy->AddComponentPtr(info->factory());
@@ -268,7 +277,8 @@ Node* Instantiate(const Node* original, Node* parent, bool worldPositionStays) {
     root->SetRotationZ(original->rotationZ());
     Vector3 ls = original->lossyScale();
     Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
-    root->SetLocalScale({ps.x != 0 ? ls.x / ps.x : ls.x, ps.y != 0 ? ls.y / ps.y : ls.y, ps.z != 0 ? ls.z / ps.z : ls.z});
+    root->SetLocalScale(
+        {ps.x != 0 ? ls.x / ps.x : ls.x, ps.y != 0 ? ls.y / ps.y : ls.y, ps.z != 0 ? ls.z / ps.z : ls.z});
   }
   if (original->activeSelf()) root->SetActive(true);
   return root;

@@ -128,7 +128,8 @@ const std::vector<NamedAsset<void>>* LoadFile(std::type_index type, const std::s
     try {
       assets = loader.load(data);
     } catch (const std::exception& e) {
-      Debug::LogError("Resources: '" + path + suffix + "' is not a valid " + loader.typeName + ": " + e.what());
+      Debug::LogError("Resources: '" + path + suffix + "' is not a valid " + loader.typeName + ": " +
+                      e.what());
       return nullptr;
     }
     if (assets.empty()) return nullptr;
@@ -205,7 +206,8 @@ bool Resources::NormalizePath(std::string_view path, std::string& out) {
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part == "..") return false;
     if (!part.empty() && part != ".") {
       if (!out.empty()) out += '/';

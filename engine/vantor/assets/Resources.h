@@ -75,7 +75,8 @@ class Resources {
   template <typename T>
   static std::vector<std::shared_ptr<T>> LoadAll(std::string_view path) {
     std::vector<std::shared_ptr<T>> out;
-    for (auto& a : LoadAllErased(std::type_index(typeid(T)), path)) out.push_back(std::static_pointer_cast<T>(a));
+    for (auto& a : LoadAllErased(std::type_index(typeid(T)), path))
+      out.push_back(std::static_pointer_cast<T>(a));
     return out;
   }
   // As LoadAll, keeping each asset's name.

@@ -45,8 +45,8 @@ bool ReadColor(const nlohmann::json& j, Color& out) {
     std::string s = j.get<std::string>();
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
     Color c;
-    if (!ParseHex(std::string_view(s).substr(1, 2), c.r) || !ParseHex(std::string_view(s).substr(3, 2), c.g) ||
-        !ParseHex(std::string_view(s).substr(5, 2), c.b))
+    if (!ParseHex(std::string_view(s).substr(1, 2), c.r) ||
+        !ParseHex(std::string_view(s).substr(3, 2), c.g) || !ParseHex(std::string_view(s).substr(5, 2), c.b))
       return false;
     c.a = 1;
     if (s.size() == 9 && !ParseHex(std::string_view(s).substr(7, 2), c.a)) return false;
@@ -68,7 +68,8 @@ Node* ReadContext::ResolvePath(std::string_view path) const {
   size_t start = 0;
   while (current && start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part == "..") {
       // Templates are self-contained: a reference may not climb out of the instance.
       current = current == root ? nullptr : current->parent();
@@ -95,8 +96,10 @@ TypeInfo* TypeRegistry::Insert(TypeInfo info) {
   Registry& r = R();
   std::lock_guard lock(r.mutex);
   TypeInfo* slot = nullptr;
-  if (auto it = r.byType.find(info.type); it != r.byType.end()) slot = it->second;
-  else if (auto it2 = r.byName.find(info.name); it2 != r.byName.end()) slot = it2->second;
+  if (auto it = r.byType.find(info.type); it != r.byType.end())
+    slot = it->second;
+  else if (auto it2 = r.byName.find(info.name); it2 != r.byName.end())
+    slot = it2->second;
   if (slot) {
     r.byName.erase(slot->name);
     r.byType.erase(slot->type);
@@ -149,7 +152,8 @@ bool TypeRegistry::Invoke(Node* target, const std::string& typeName, const std::
   }
   Component* c = ReadContext::FindComponentByTypeName(target, typeName);
   if (!c) {
-    Debug::LogError("event call " + typeName + "." + method + ": no such component on '" + target->Path() + "'");
+    Debug::LogError("event call " + typeName + "." + method + ": no such component on '" + target->Path() +
+                    "'");
     return false;
   }
   const TypeInfo* info = Of(*c);

@@ -9,7 +9,8 @@
 
 namespace vantor {
 
-HeadlessDriver::HeadlessDriver(double step) : step_(step > 0 ? step : kDefaultStep), world_(std::make_unique<World>()) {}
+HeadlessDriver::HeadlessDriver(double step)
+    : step_(step > 0 ? step : kDefaultStep), world_(std::make_unique<World>()) {}
 
 HeadlessDriver::~HeadlessDriver() = default;
 
@@ -40,7 +41,9 @@ bool HeadlessDriver::RunUntil(const std::function<bool()>& predicate, double tim
 
 namespace {
 
-bool Within(const Node* hit, const Node* target) { return hit && target && hit->IsChildOf(target); }
+bool Within(const Node* hit, const Node* target) {
+  return hit && target && hit->IsChildOf(target);
+}
 
 }  // namespace
 
@@ -91,11 +94,14 @@ bool HeadlessDriver::Release(std::string_view path) {
   Node* target = world_->FindActive(path);
   World::SetCurrent(world_.get());
   Ref<Node> keep(target);
-  if (target) PointerUp(RectTransform::WorldCenter(*target).xy());
-  else Input::QueuePointerUp(0);
+  if (target)
+    PointerUp(RectTransform::WorldCenter(*target).xy());
+  else
+    Input::QueuePointerUp(0);
   Step(1);
   EventSystem* es = EventSystem::Of(world_.get());
-  return keep && es->enabled() && es->lastReleaseFrame() == frame() && Within(es->lastReleaseHit(), keep.Get());
+  return keep && es->enabled() && es->lastReleaseFrame() == frame() &&
+         Within(es->lastReleaseHit(), keep.Get());
 }
 
 bool HeadlessDriver::Click(std::string_view path) {
@@ -147,6 +153,8 @@ void HeadlessDriver::BackKey() {
   Step(1);
 }
 
-void HeadlessDriver::Focus(bool hasFocus) { world_->SetFocus(hasFocus); }
+void HeadlessDriver::Focus(bool hasFocus) {
+  world_->SetFocus(hasFocus);
+}
 
 }  // namespace vantor

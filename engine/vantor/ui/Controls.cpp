@@ -94,8 +94,10 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
   auto snapshot = toggles_;
   for (auto& t : snapshot) {
     if (!t) continue;
-    if (notify) t->SetIsOn(false);
-    else t->SetIsOnWithoutNotify(false);
+    if (notify)
+      t->SetIsOn(false);
+    else
+      t->SetIsOnWithoutNotify(false);
   }
   allowSwitchOff = saved;
 }
@@ -144,7 +146,9 @@ float Slider::normalizedValue() const {
   return std::clamp((value_ - minValue_) / (maxValue_ - minValue_), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(v, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float v) {
+  SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(v, 0.0f, 1.0f));
+}
 
 void Slider::UpdateVisuals() {
   float t = normalizedValue();
@@ -153,9 +157,15 @@ void Slider::UpdateVisuals() {
   if (Node* fill = fillRect.Get()) {
     Vector2 amin = fill->anchorMin(), amax = fill->anchorMax();
     if (axis == 0) {
-      if (reverse) amin.x = 1 - t; else amax.x = t;
+      if (reverse)
+        amin.x = 1 - t;
+      else
+        amax.x = t;
     } else {
-      if (reverse) amin.y = 1 - t; else amax.y = t;
+      if (reverse)
+        amin.y = 1 - t;
+      else
+        amax.y = t;
     }
     fill->SetAnchors(amin, amax);
   }

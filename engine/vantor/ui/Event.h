@@ -62,7 +62,8 @@ class Event {
       try {
         TypeRegistry::Invoke(call.target.Get(), call.type, call.method, call.arg);
       } catch (const std::exception& ex) {
-        Debug::LogException(std::string("event call ") + call.type + "." + call.method + " threw: " + ex.what());
+        Debug::LogException(std::string("event call ") + call.type + "." + call.method +
+                            " threw: " + ex.what());
       }
     }
     bool sweep = false;
@@ -112,8 +113,10 @@ struct FieldCodec<Event<Args...>> {
       call.type = e.value("type", std::string("GameObject"));
       call.method = e["method"].get<std::string>();
       if (e.contains("arg")) call.arg = e["arg"];
-      if (!call.target) ok = false;
-      else out.persistent.push_back(std::move(call));
+      if (!call.target)
+        ok = false;
+      else
+        out.persistent.push_back(std::move(call));
     }
     return ok;
   }

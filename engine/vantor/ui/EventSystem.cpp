@@ -100,7 +100,9 @@ UiState* UiStateOf(World* world) {
   return raw;
 }
 
-EventSystem* EventSystem::current() { return Of(World::Current()); }
+EventSystem* EventSystem::current() {
+  return Of(World::Current());
+}
 
 EventSystem* EventSystem::Of(World* world) {
   UiState* s = UiStateOf(world);
@@ -165,8 +167,10 @@ void EventSystem::Process() {
 
   HandleEnterExit(hit);
   if (in.down[0]) ProcessPress(hit);
-  if (in.up[0]) ProcessRelease(hit);
-  else if (pressing_) ProcessDrag();
+  if (in.up[0])
+    ProcessRelease(hit);
+  else if (pressing_)
+    ProcessDrag();
   if (scrolled && enabled_) {
     data_.scrollDelta = in.scroll;
     ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, data_, &IScrollHandler::OnScroll);
@@ -179,7 +183,8 @@ void EventSystem::HandleEnterExit(Node* newEnter) {
   if (old == newEnter && newEnter) return;
   if (!newEnter || !old) {
     auto hovered = data_.hovered;
-    for (auto& h : hovered) ExecuteEvents::Execute<IPointerExitHandler>(h.Get(), data_, &IPointerExitHandler::OnPointerExit);
+    for (auto& h : hovered)
+      ExecuteEvents::Execute<IPointerExitHandler>(h.Get(), data_, &IPointerExitHandler::OnPointerExit);
     data_.hovered.clear();
     data_.pointerEnter.Reset();
     if (!newEnter) return;
@@ -210,7 +215,8 @@ void EventSystem::ProcessPress(Node* hit) {
   data_.pointerPressRaycast = data_.pointerCurrentRaycast;
   data_.used = false;
 
-  Node* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, data_, &IPointerDownHandler::OnPointerDown);
+  Node* pressed =
+      ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, data_, &IPointerDownHandler::OnPointerDown);
   if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
   data_.clickCount = 1;
   data_.clickTime = world_->time().unscaledTime;
@@ -219,8 +225,8 @@ void EventSystem::ProcessPress(Node* hit) {
   Node* drag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
   data_.pointerDrag = Ref<Node>(drag);
   if (drag) {
-    ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, data_,
-                                                            &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+    ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+        drag, data_, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
   }
 }
 
@@ -242,7 +248,8 @@ void EventSystem::ProcessDrag() {
       data_.pointerPress.Reset();
       data_.rawPointerPress.Reset();
     }
-    if ((drag = data_.pointerDrag.Get())) ExecuteEvents::Execute<IDragHandler>(drag, data_, &IDragHandler::OnDrag);
+    if ((drag = data_.pointerDrag.Get()))
+      ExecuteEvents::Execute<IDragHandler>(drag, data_, &IDragHandler::OnDrag);
   }
 }
 

@@ -10,7 +10,9 @@ Color Graphic::shownColor() const {
   return c;
 }
 
-Canvas* Graphic::canvas() const { return node() ? node()->GetComponentInParent<Canvas>() : nullptr; }
+Canvas* Graphic::canvas() const {
+  return node() ? node()->GetComponentInParent<Canvas>() : nullptr;
+}
 
 void Image::SetNativeSize() {
   const auto& s = activeSprite();

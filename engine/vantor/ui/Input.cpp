@@ -11,7 +11,9 @@ InputState* Current() {
   return s ? &s->input : nullptr;
 }
 
-bool ValidButton(int b) { return b >= 0 && b < 3; }
+bool ValidButton(int b) {
+  return b >= 0 && b < 3;
+}
 
 }  // namespace
 
@@ -66,10 +68,14 @@ Touch Input::GetTouch(int index) {
   if (index != 0 || !(s->held[0] || s->up[0])) return t;
   t.position = s->pointer;
   t.deltaPosition = s->pointer - s->framePointerStart;
-  if (s->down[0]) t.phase = TouchPhase::Began;
-  else if (s->up[0]) t.phase = TouchPhase::Ended;
-  else if (t.deltaPosition != Vector2{}) t.phase = TouchPhase::Moved;
-  else t.phase = TouchPhase::Stationary;
+  if (s->down[0])
+    t.phase = TouchPhase::Began;
+  else if (s->up[0])
+    t.phase = TouchPhase::Ended;
+  else if (t.deltaPosition != Vector2{})
+    t.phase = TouchPhase::Moved;
+  else
+    t.phase = TouchPhase::Stationary;
   return t;
 }
 
@@ -121,16 +127,24 @@ void Queue(InputState::Queued::Kind kind, Vector2 value, int code) {
 }
 }  // namespace
 
-void Input::QueuePointerMove(Vector2 p) { Queue(InputState::Queued::Kind::Move, p, 0); }
+void Input::QueuePointerMove(Vector2 p) {
+  Queue(InputState::Queued::Kind::Move, p, 0);
+}
 void Input::QueuePointerDown(int b) {
   if (ValidButton(b)) Queue(InputState::Queued::Kind::Down, {}, b);
 }
 void Input::QueuePointerUp(int b) {
   if (ValidButton(b)) Queue(InputState::Queued::Kind::Up, {}, b);
 }
-void Input::QueueScroll(Vector2 d) { Queue(InputState::Queued::Kind::Scroll, d, 0); }
-void Input::QueueKeyDown(KeyCode k) { Queue(InputState::Queued::Kind::KeyDown, {}, static_cast<int>(k)); }
-void Input::QueueKeyUp(KeyCode k) { Queue(InputState::Queued::Kind::KeyUp, {}, static_cast<int>(k)); }
+void Input::QueueScroll(Vector2 d) {
+  Queue(InputState::Queued::Kind::Scroll, d, 0);
+}
+void Input::QueueKeyDown(KeyCode k) {
+  Queue(InputState::Queued::Kind::KeyDown, {}, static_cast<int>(k));
+}
+void Input::QueueKeyUp(KeyCode k) {
+  Queue(InputState::Queued::Kind::KeyUp, {}, static_cast<int>(k));
+}
 void Input::SetTouches(std::vector<Touch> touches) {
   if (InputState* s = Current()) s->touchOverride = std::move(touches);
 }

@@ -14,8 +14,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Node& node, Axis axis, float size)
   Vector2 amin = node.anchorMin(), amax = node.anchorMax();
   // Keep the anchored position: resizing about the pivot as the engine does.
   Vector2 anchored = node.anchoredPosition();
-  if (axis == Axis::Horizontal) delta.x = size - (amax.x - amin.x) * parentSize.x;
-  else delta.y = size - (amax.y - amin.y) * parentSize.y;
+  if (axis == Axis::Horizontal)
+    delta.x = size - (amax.x - amin.x) * parentSize.x;
+  else
+    delta.y = size - (amax.y - amin.y) * parentSize.y;
   node.SetSizeDelta(delta);
   node.SetAnchoredPosition(anchored);
 }
@@ -33,13 +35,13 @@ void RectTransform::Stretch(Node& node) {
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const Node& rect, Vector2 screenPoint,
-                                                               Vector2& localPoint) {
+                                                              Vector2& localPoint) {
   localPoint = rect.InverseTransformPoint(Vector3(screenPoint)).xy();
   return true;
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const Node&, Vector2 screenPoint,
-                                                               Vector3& worldPoint) {
+                                                              Vector3& worldPoint) {
   worldPoint = Vector3(screenPoint);
   return true;
 }

@@ -20,12 +20,18 @@ Rect BoundsIn(const Node& space, const Node& n) {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void SetAxis(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Axis(Vector2 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+void SetAxis(Vector2& v, int axis, float value) {
+  (axis == 0 ? v.x : v.y) = value;
+}
 
 }  // namespace
 
-Rect ScrollRect::ViewBounds() const { return RectTransform::rect(*viewRect()); }
+Rect ScrollRect::ViewBounds() const {
+  return RectTransform::rect(*viewRect());
+}
 
 Rect ScrollRect::ContentBounds() const {
   Node* c = content.Get();
@@ -56,8 +62,10 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     if (axis == 0 ? !horizontal : !vertical) continue;
     float min = Axis(b.min(), axis) + Axis(delta, axis);
     float max = Axis(b.max(), axis) + Axis(delta, axis);
-    if (min > Axis(v.min(), axis)) SetAxis(offset, axis, Axis(v.min(), axis) - min);
-    else if (max < Axis(v.max(), axis)) SetAxis(offset, axis, Axis(v.max(), axis) - max);
+    if (min > Axis(v.min(), axis))
+      SetAxis(offset, axis, Axis(v.min(), axis) - min);
+    else if (max < Axis(v.max(), axis))
+      SetAxis(offset, axis, Axis(v.max(), axis) - max);
   }
   return offset;
 }
@@ -96,8 +104,10 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
   Vector3 d = parent ? parent->InverseTransformPoint(stepWorld) - parent->InverseTransformPoint(originWorld)
                      : stepWorld - originWorld;
   Vector2 p = c->anchoredPosition();
-  if (axis == 0) p.x += d.x;
-  else p.y += d.y;
+  if (axis == 0)
+    p.x += d.x;
+  else
+    p.y += d.y;
   c->SetAnchoredPosition(p);
 }
 
@@ -118,13 +128,15 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
   if (eventData.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !content) return;
-  RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), eventData.position, pointerStartLocal_);
+  RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), eventData.position,
+                                                           pointerStartLocal_);
   contentStartPosition_ = content->anchoredPosition();
   dragging_ = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
-  if (!dragging_ || eventData.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !content)
+  if (!dragging_ || eventData.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() ||
+      !content)
     return;
   Vector2 local;
   RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), eventData.position, local);
@@ -152,7 +164,8 @@ void ScrollRect::OnScroll(PointerEventData& eventData) {
     delta.y = 0;
   }
   Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
-  if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - content->anchoredPosition());
+  if (movementType == MovementType::Clamped)
+    position = position + CalculateOffset(position - content->anchoredPosition());
   SetContentAnchoredPosition(position);
 }
 
@@ -194,7 +207,8 @@ void ScrollRect::LateUpdate() {
   }
   Vector2 now = c->anchoredPosition();
   Rect bounds = ContentBounds();
-  if (hasPrev_ && (now != prevPosition_ || !(bounds == prevContentBounds_))) onValueChanged.Invoke(normalizedPosition());
+  if (hasPrev_ && (now != prevPosition_ || !(bounds == prevContentBounds_)))
+    onValueChanged.Invoke(normalizedPosition());
   prevPosition_ = now;
   prevContentBounds_ = bounds;
   hasPrev_ = true;

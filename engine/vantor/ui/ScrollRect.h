@@ -38,7 +38,9 @@ class ScrollRect : public Component,
   bool dragging() const { return dragging_; }
   void StopMovement() { velocity_ = {}; }
 
-  Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+  Vector2 normalizedPosition() const {
+    return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+  }
   void SetNormalizedPosition(Vector2 p) {
     SetNormalizedPosition(p.x, 0);
     SetNormalizedPosition(p.y, 1);

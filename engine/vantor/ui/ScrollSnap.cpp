@@ -106,7 +106,9 @@ void HorizontalScrollSnap::SetTarget(int page) {
   }
 }
 
-void HorizontalScrollSnap::GoToScreen(int page) { SetTarget(page); }
+void HorizontalScrollSnap::GoToScreen(int page) {
+  SetTarget(page);
+}
 
 void HorizontalScrollSnap::Start() {
   DistributePages();

@@ -26,7 +26,9 @@ void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = Ref<Graphic>(GetComponent<Graphic>());
 }
 
-void Selectable::OnEnable() { UpdateLook(); }
+void Selectable::OnEnable() {
+  UpdateLook();
+}
 
 void Selectable::OnDisable() {
   isPointerDown_ = false;
@@ -66,11 +68,20 @@ void Selectable::UpdateLook() {
   if (transition == Transition::ColorTint) {
     Color c = colors.normalColor;
     switch (state) {
-      case SelectionState::Highlighted: c = colors.highlightedColor; break;
-      case SelectionState::Pressed: c = colors.pressedColor; break;
-      case SelectionState::Selected: c = colors.selectedColor; break;
-      case SelectionState::Disabled: c = colors.disabledColor; break;
-      default: break;
+      case SelectionState::Highlighted:
+        c = colors.highlightedColor;
+        break;
+      case SelectionState::Pressed:
+        c = colors.pressedColor;
+        break;
+      case SelectionState::Selected:
+        c = colors.selectedColor;
+        break;
+      case SelectionState::Disabled:
+        c = colors.disabledColor;
+        break;
+      default:
+        break;
     }
     g->tintColor = {c.r * colors.colorMultiplier, c.g * colors.colorMultiplier, c.b * colors.colorMultiplier,
                     c.a * colors.colorMultiplier};
@@ -78,11 +89,20 @@ void Selectable::UpdateLook() {
     if (auto* image = dynamic_cast<Image*>(g)) {
       std::shared_ptr<Sprite> s;
       switch (state) {
-        case SelectionState::Highlighted: s = spriteState.highlightedSprite; break;
-        case SelectionState::Pressed: s = spriteState.pressedSprite; break;
-        case SelectionState::Selected: s = spriteState.selectedSprite; break;
-        case SelectionState::Disabled: s = spriteState.disabledSprite; break;
-        default: break;
+        case SelectionState::Highlighted:
+          s = spriteState.highlightedSprite;
+          break;
+        case SelectionState::Pressed:
+          s = spriteState.pressedSprite;
+          break;
+        case SelectionState::Selected:
+          s = spriteState.selectedSprite;
+          break;
+        case SelectionState::Disabled:
+          s = spriteState.disabledSprite;
+          break;
+        default:
+          break;
       }
       image->overrideSprite = s;
     }

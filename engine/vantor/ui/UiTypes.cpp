@@ -23,8 +23,10 @@ struct FieldCodec<ColorBlock> {
     color("pressedColor", out.pressedColor);
     color("selectedColor", out.selectedColor);
     color("disabledColor", out.disabledColor);
-    if (j.contains("colorMultiplier")) ok = FieldCodec<float>::Read(j["colorMultiplier"], out.colorMultiplier, ctx) && ok;
-    if (j.contains("fadeDuration")) ok = FieldCodec<float>::Read(j["fadeDuration"], out.fadeDuration, ctx) && ok;
+    if (j.contains("colorMultiplier"))
+      ok = FieldCodec<float>::Read(j["colorMultiplier"], out.colorMultiplier, ctx) && ok;
+    if (j.contains("fadeDuration"))
+      ok = FieldCodec<float>::Read(j["fadeDuration"], out.fadeDuration, ctx) && ok;
     return ok;
   }
   static void Copy(const ColorBlock& src, ColorBlock& dst, const CloneMap&) { dst = src; }
@@ -56,7 +58,10 @@ void RegisterUiControlTypes() {
       .Field("colors", &Selectable::colors)
       .Field("spriteState", &Selectable::spriteState)
       .Field("targetGraphic", &Selectable::targetGraphic);
-  TypeRegistry::Register<Button>("Button").Base<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
+  TypeRegistry::Register<Button>("Button")
+      .Base<Selectable>()
+      .Field("onClick", &Button::onClick)
+      .Method("Press", &Button::Press);
   TypeRegistry::Register<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
   TypeRegistry::Register<Toggle>("Toggle")
       .Base<Selectable>()
@@ -99,7 +104,9 @@ void RegisterEngineTypes() {
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   TypeRegistry::Register<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
   TypeRegistry::Register<RectMask2D>("RectMask2D").Base<Mask>();
-  TypeRegistry::Register<Graphic>("Graphic").Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+  TypeRegistry::Register<Graphic>("Graphic")
+      .Field("color", &Graphic::color)
+      .Field("raycastTarget", &Graphic::raycastTarget);
   TypeRegistry::Register<Image>("Image")
       .Base<Graphic>()
       .Field("sprite", &Image::sprite)
@@ -109,7 +116,8 @@ void RegisterEngineTypes() {
       .Field("fillClockwise", &Image::fillClockwise)
       .Field("preserveAspect", &Image::preserveAspect)
       .Property<float>(
-          "fillAmount", [](const Image& i) { return i.fillAmount(); }, [](Image& i, float v) { i.SetFillAmount(v); })
+          "fillAmount", [](const Image& i) { return i.fillAmount(); },
+          [](Image& i, float v) { i.SetFillAmount(v); })
       .Method("SetNativeSize", &Image::SetNativeSize);
   TypeRegistry::Register<RawImage>("RawImage").Base<Graphic>().Field("texture", &RawImage::texture);
   TypeRegistry::Register<Text>("Text")
