@@ -411,6 +411,8 @@ const std::vector<Expected> kExpected{
     {"american", 10648, {2854, 2000000, 31991000}},
 };
 
+void PrintTo(const Expected& e, std::ostream* os) { *os << e.theme; }
+
 class QuillmoorAllWindows : public ::testing::TestWithParam<Expected> {
  protected:
   void SetUp() override {

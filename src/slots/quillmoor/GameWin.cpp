@@ -2,6 +2,7 @@
 // rules price it, and record the line and machine wins.
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -44,20 +45,41 @@ LineOutcome EvaluateLine(Game::Theme theme, const LineInput& in) {
   return {};
 }
 
-// The number's shortest general form with seven significant digits ("100", "2.5", "2E+08").
-std::string SingleText(float value) {
+// Appends the number in its general form with seven significant digits ("100", "2.5",
+// "2E+08"), as the engine's log has always shown these wins.
+void AppendSingle(std::string& out, float value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
-  return buffer;
+  if (value > -1e7f && value < 1e7f && value == static_cast<float>(static_cast<std::int32_t>(value))) {
+    // Whole numbers of up to seven digits, the common case, print as integers.
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int32_t>(value));
+    out.append(buffer, end);
+    return;
+  }
+  int n = std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+  out.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+void AppendInt(std::string& out, int value) {
+  char buffer[16];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, end);
 }
 
 void LogAmericanLine(const std::array<int, 3>& symbols, const std::array<int, 3>& markers, float win) {
-  std::string line = "Result: (";
-  line += std::to_string(symbols[0]) + "," + std::to_string(symbols[1]) + "," + std::to_string(symbols[2]);
+  std::string line;
+  line.reserve(64);
+  line += "Result: (";
+  for (int r = 0; r < 3; ++r) {
+    if (r > 0) line += ',';
+    AppendInt(line, symbols[r]);
+  }
   line += ") (";
-  line += std::to_string(markers[0]) + "," + std::to_string(markers[1]) + "," + std::to_string(markers[2]);
+  for (int r = 0; r < 3; ++r) {
+    if (r > 0) line += ',';
+    AppendInt(line, markers[r]);
+  }
   line += ")  Win: ";
-  line += SingleText(win);
+  AppendSingle(line, win);
   vantor::Debug::Log(line);
 }
 
@@ -70,7 +92,8 @@ void Game::GetWin(int machine) {
   std::vector<std::vector<int>>& markers = win_position.at(static_cast<std::size_t>(machine));
   std::int64_t& machineWin = win_machine.at(static_cast<std::size_t>(machine));
   const std::vector<std::vector<int>>& window = reel_item.at(static_cast<std::size_t>(machine));
-  if (window.size() < 3 || reel_adjust.at(static_cast<std::size_t>(machine)).size() < 3) {
+  const std::vector<int>& nudges = reel_adjust.at(static_cast<std::size_t>(machine));
+  if (window.size() < 3 || nudges.size() < 3) {
     throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no window");
   }
 
@@ -84,7 +107,12 @@ void Game::GetWin(int machine) {
   in.window = &window;
   for (int i = 0; i < lines; ++i) {
     in.line = i;
-    for (int r = 0; r < 3; ++r) in.symbols[r] = LineSymbol(machine, r, paylines[i][r]);
+    for (int r = 0; r < 3; ++r) {
+      const int shown = paylines[i][r] - nudges[r];
+      const std::vector<int>& rows = window[r];
+      in.symbols[r] = shown >= 0 && shown < static_cast<int>(rows.size()) ? rows[shown]
+                                                                          : LineSymbol(machine, r, paylines[i][r]);
+    }
 
     const LineOutcome outcome = EvaluateLine(_theme, in);
     float w = 0.0f;

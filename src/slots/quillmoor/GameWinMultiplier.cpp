@@ -10,11 +10,15 @@ int Count(const std::array<int, 3>& s, int id) {
   return (s[0] == id ? 1 : 0) + (s[1] == id ? 1 : 0) + (s[2] == id ? 1 : 0);
 }
 
+// x2345: 1, 2 and 3 (middle reel only on the strips) and 4 stand in for any symbol.
+bool SpecialIsWild(int, int id) { return id >= 1 && id <= 4; }
+bool X50Wild(int reel, int id) { return id == 2 || (reel == 2 && id == 1); }
+bool TwoIsWild(int, int id) { return id == 2; }
+
 }  // namespace
 
 LineOutcome EvaluateX5(const LineInput& in) {
   const std::array<int, 3>& s = in.symbols;
-  auto of = [](int low, int high) { return [=](int, int id) { return id == 1 || (id >= low && id <= high); }; };
   const std::array<int, 3> f{s[0] == 1 ? in.multiple : 1, s[1] == 1 ? in.multiple : 1, s[2] == 1 ? in.multiple : 1};
   const int wilds = Count(s, 1);
 
@@ -24,20 +28,20 @@ LineOutcome EvaluateX5(const LineInput& in) {
     o.lineFactor = in.line + 1;
     return o;
   }
-  if (ThreeOf(s, of(2, 2))) return Factored(1, Types::triple_seven_red, f);
-  if (ThreeOf(s, of(3, 3))) return Factored(2, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(2, 3))) return Factored(3, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(4, 4))) return Factored(4, Types::awesome, f);
+  if (ThreeIn(s, 2, 2, OneIsWild)) return Factored(1, Types::triple_seven_red, f);
+  if (ThreeIn(s, 3, 3, OneIsWild)) return Factored(2, Types::triple_seven_any, f);
+  if (ThreeIn(s, 2, 3, OneIsWild)) return Factored(3, Types::triple_seven_any, f);
+  if (ThreeIn(s, 4, 4, OneIsWild)) return Factored(4, Types::awesome, f);
   // Before the low symbols: two wilds with a 5, 6 or 7 pay this flat award.
   if (wilds == 2) {
     LineOutcome o = Whole(5, Types::trivial);
     for (int r = 0; r < 3; ++r) o.markers[r] = s[r] == 1 ? 1 : -1;
     return o;
   }
-  if (ThreeOf(s, of(5, 5))) return Factored(6, Types::awesome, f);
-  if (ThreeOf(s, of(6, 6))) return Factored(7, Types::awesome, f);
-  if (ThreeOf(s, of(7, 7))) return Factored(8, Types::awesome, f);
-  if (ThreeOf(s, of(3, 6))) return Factored(9, Types::trivial, f);
+  if (ThreeIn(s, 5, 5, OneIsWild)) return Factored(6, Types::awesome, f);
+  if (ThreeIn(s, 6, 6, OneIsWild)) return Factored(7, Types::awesome, f);
+  if (ThreeIn(s, 7, 7, OneIsWild)) return Factored(8, Types::awesome, f);
+  if (ThreeIn(s, 3, 6, OneIsWild)) return Factored(9, Types::trivial, f);
   if (Count(s, 7) > 0) {
     LineOutcome o = Factored(Count(s, 7) == 2 ? 10 : 11, Types::trivial, f);
     for (int r = 0; r < 3; ++r) o.markers[r] = (s[r] == 7 || s[r] == 1) ? 1 : -1;
@@ -48,7 +52,6 @@ LineOutcome EvaluateX5(const LineInput& in) {
 
 LineOutcome EvaluateX2345(const LineInput& in) {
   const std::array<int, 3>& s = in.symbols;
-  auto isSpecial = [](int id) { return id >= 1 && id <= 4; };
   // 1, 2 and 3 multiply on the middle reel (their only reel); 4 doubles on every reel.
   auto factor = [](int reel, int id) {
     if (id == 4) return 2;
@@ -58,13 +61,10 @@ LineOutcome EvaluateX2345(const LineInput& in) {
     return 1;
   };
   const std::array<int, 3> f{factor(0, s[0]), factor(1, s[1]), factor(2, s[2])};
-  auto of = [&](int low, int high) {
-    return [=](int, int id) { return isSpecial(id) || (id >= low && id <= high); };
-  };
   const int fours = Count(s, 4);
   const bool middleMultiplier = s[1] >= 1 && s[1] <= 3;
 
-  if (s[0] == 4 && s[2] == 4 && isSpecial(s[1])) {
+  if (s[0] == 4 && s[2] == 4 && SpecialIsWild(1, s[1])) {
     // Named after the middle symbol's id, not its factor, except for the 1.
     switch (s[1]) {
       case 1: return Whole(0, Types::superx5);
@@ -73,13 +73,13 @@ LineOutcome EvaluateX2345(const LineInput& in) {
       default: return Whole(3, Types::superx4);
     }
   }
-  if (ThreeOf(s, of(5, 5))) return Factored(4, Types::triple_seven_red, f);
-  if (ThreeOf(s, of(6, 6))) return Factored(5, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(7, 7))) return Factored(6, Types::awesome, f);
-  if (ThreeOf(s, of(5, 6))) return Factored(7, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(8, 8))) return Factored(9, Types::awesome, f);
-  if (ThreeOf(s, of(9, 9))) return Factored(12, Types::awesome, f);
-  if (ThreeOf(s, of(6, 9))) return Factored(15, Types::trivial, f);
+  if (ThreeIn(s, 5, 5, SpecialIsWild)) return Factored(4, Types::triple_seven_red, f);
+  if (ThreeIn(s, 6, 6, SpecialIsWild)) return Factored(5, Types::triple_seven_any, f);
+  if (ThreeIn(s, 7, 7, SpecialIsWild)) return Factored(6, Types::awesome, f);
+  if (ThreeIn(s, 5, 6, SpecialIsWild)) return Factored(7, Types::triple_seven_any, f);
+  if (ThreeIn(s, 8, 8, SpecialIsWild)) return Factored(9, Types::awesome, f);
+  if (ThreeIn(s, 9, 9, SpecialIsWild)) return Factored(12, Types::awesome, f);
+  if (ThreeIn(s, 6, 9, SpecialIsWild)) return Factored(15, Types::trivial, f);
   if (middleMultiplier && (s[0] == 4) != (s[2] == 4)) {
     static constexpr int kByMiddle[] = {0, 8, 10, 11};
     LineOutcome o = Whole(kByMiddle[s[1]], Types::trivial);
@@ -109,32 +109,27 @@ LineOutcome EvaluateX2345(const LineInput& in) {
 LineOutcome EvaluateX50(const LineInput& in, bool isX100) {
   const std::array<int, 3>& s = in.symbols;
   // 2 stands in on every reel without multiplying; 1 stands in and multiplies on reel 2 only.
-  auto wildOn = [](int reel, int id) { return id == 2 || (reel == 2 && id == 1); };
   const std::array<int, 3> f{1, 1, s[2] == 1 ? in.multiple : 1};
-  auto of = [&](int low, int high) {
-    return [=](int reel, int id) { return wildOn(reel, id) || (id >= low && id <= high); };
-  };
 
   if (s[0] == 2 && s[1] == 2 && s[2] == 1) return Whole(0, Types::superx50);
   if (s[0] == 2 && s[1] == 2 && s[2] == 2) return Whole(1, Types::triple_wild);
-  if (ThreeOf(s, of(3, 3))) return Factored(2, Types::triple_seven_red, f);
-  if (ThreeOf(s, of(4, 4))) return Factored(3, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(3, 4))) return Factored(4, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(5, 5))) return Factored(5, Types::awesome, f);
-  if (ThreeOf(s, of(6, 6))) return Factored(6, Types::awesome, f);
-  if (ThreeOf(s, of(7, 7))) return Factored(7, Types::awesome, f);
+  if (ThreeIn(s, 3, 3, X50Wild)) return Factored(2, Types::triple_seven_red, f);
+  if (ThreeIn(s, 4, 4, X50Wild)) return Factored(3, Types::triple_seven_any, f);
+  if (ThreeIn(s, 3, 4, X50Wild)) return Factored(4, Types::triple_seven_any, f);
+  if (ThreeIn(s, 5, 5, X50Wild)) return Factored(5, Types::awesome, f);
+  if (ThreeIn(s, 6, 6, X50Wild)) return Factored(6, Types::awesome, f);
+  if (ThreeIn(s, 7, 7, X50Wild)) return Factored(7, Types::awesome, f);
   // x100 does not let the multiplier stand in for three 8s.
-  const bool threeEights = isX100 ? (s[0] == 8 || s[0] == 2) && (s[1] == 8 || s[1] == 2) && (s[2] == 8 || s[2] == 2)
-                                  : ThreeOf(s, of(8, 8));
+  const bool threeEights = isX100 ? ThreeIn(s, 8, 8, TwoIsWild) : ThreeIn(s, 8, 8, X50Wild);
   if (threeEights) return Factored(8, Types::trivial, f);
-  if (ThreeOf(s, of(5, 7))) return Factored(9, Types::trivial, f);
+  if (ThreeIn(s, 5, 7, X50Wild)) return Factored(9, Types::trivial, f);
   const int low = Count(s, 8) + Count(s, 2);
   if (low > 0) {
     LineOutcome o = Factored(low >= 2 ? 10 : 11, Types::trivial, f);
     for (int r = 0; r < 3; ++r) o.markers[r] = (s[r] == 8 || s[r] == 2) ? 1 : -1;
     return o;
   }
-  if (ThreeOf(s, of(3, 7))) return Factored(12, Types::trivial, f);
+  if (ThreeIn(s, 3, 7, X50Wild)) return Factored(12, Types::trivial, f);
   return {};
 }
 

@@ -40,11 +40,17 @@ inline LineOutcome Factored(int k, Game::Types kind, const std::array<int, 3>& f
   return o;
 }
 
-// Each symbol is accepted by the set or is a wild.
-template <class Accept>
-bool ThreeOf(const std::array<int, 3>& s, Accept accept) {
-  return accept(0, s[0]) && accept(1, s[1]) && accept(2, s[2]);
+// "Three of" a set of symbols low .. high: each symbol of the line is in the set or is one
+// of the theme's wilds on its reel (wild(reel, id)).
+template <class Wild>
+inline bool ThreeIn(const std::array<int, 3>& s, int low, int high, Wild wild) {
+  for (int r = 0; r < 3; ++r) {
+    if (!(wild(r, s[r]) || (s[r] >= low && s[r] <= high))) return false;
+  }
+  return true;
 }
+
+inline bool OneIsWild(int, int id) { return id == 1; }
 
 // Wild-symbol themes.
 enum class TripleVariant { triple, deluxe, x10 };

@@ -36,15 +36,7 @@ std::array<int, 3> WildFactors(const std::array<int, 3>& s, int multiple) {
   return {s[0] == kWild ? multiple : 1, s[1] == kWild ? multiple : 1, s[2] == kWild ? multiple : 1};
 }
 
-// Three of one symbol, the wild standing in.
-auto Of(int symbol) {
-  return [symbol](int, int id) { return id == kWild || id == symbol; };
-}
-
-// Three of a set of symbols, the wild standing in.
-auto OfRange(int low, int high) {
-  return [low, high](int, int id) { return id == kWild || (id >= low && id <= high); };
-}
+bool OneOrTwoIsWild(int, int id) { return id == 1 || id == 2; }
 
 bool AllWild(const std::array<int, 3>& s) { return s[0] == kWild && s[1] == kWild && s[2] == kWild; }
 
@@ -83,34 +75,30 @@ LineOutcome EvaluateTriple(const LineInput& in, TripleVariant variant) {
                                                  : Types::super_triple__diamond;
     return Whole(0, top);
   }
-  if (ThreeOf(c, Of(2))) return Factored(1, Types::triple_seven_red, f);
-  if (ThreeOf(c, Of(3))) return Factored(2, Types::awesome, f);
-  if (ThreeOf(c, Of(4))) return Factored(3, Types::awesome, f);
-  if (ThreeOf(c, Of(5))) return Factored(4, Types::awesome, f);
-  if (ThreeOf(c, Of(6))) return Factored(5, Types::trivial, f);
-  if (ThreeOf(c, OfRange(3, 5))) return Factored(6, Types::trivial, f);
+  if (ThreeIn(c, 2, 2, OneIsWild)) return Factored(1, Types::triple_seven_red, f);
+  if (ThreeIn(c, 3, 3, OneIsWild)) return Factored(2, Types::awesome, f);
+  if (ThreeIn(c, 4, 4, OneIsWild)) return Factored(3, Types::awesome, f);
+  if (ThreeIn(c, 5, 5, OneIsWild)) return Factored(4, Types::awesome, f);
+  if (ThreeIn(c, 6, 6, OneIsWild)) return Factored(5, Types::trivial, f);
+  if (ThreeIn(c, 3, 5, OneIsWild)) return Factored(6, Types::trivial, f);
   if (Count(c, 6) > 0) return LowSymbol(c, 6, 7, 8, f, IsWild);
   return {};
 }
 
 LineOutcome EvaluateTripledouble(const LineInput& in) {
   const std::array<int, 3>& s = in.symbols;
-  auto isWild = [](int id) { return id == 1 || id == 2; };
   const std::array<int, 3> f{s[0] == 1 ? in.multiple : s[0] == 2 ? 2 : 1, s[1] == 1 ? in.multiple : s[1] == 2 ? 2 : 1,
                              s[2] == 1 ? in.multiple : s[2] == 2 ? 2 : 1};
-  auto of = [&](int low, int high) {
-    return [=](int, int id) { return isWild(id) || (id >= low && id <= high); };
-  };
   if (AllWild(s)) return Whole(0, Types::super_triple__diamond);
-  if (isWild(s[0]) && isWild(s[1]) && isWild(s[2])) return Whole(1, Types::triple_double);
-  if (ThreeOf(s, of(3, 3))) return Factored(2, Types::triple_seven_red, f);
-  if (ThreeOf(s, of(4, 4))) return Factored(3, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(3, 4))) return Factored(4, Types::triple_seven_any, f);
-  if (ThreeOf(s, of(5, 5))) return Factored(5, Types::awesome, f);
-  if (ThreeOf(s, of(6, 6))) return Factored(6, Types::awesome, f);
-  if (ThreeOf(s, of(7, 7))) return Factored(7, Types::awesome, f);
-  if (ThreeOf(s, of(8, 8))) return Factored(8, Types::trivial, f);
-  if (ThreeOf(s, of(5, 7))) return Factored(9, Types::trivial, f);
+  if (OneOrTwoIsWild(0, s[0]) && OneOrTwoIsWild(1, s[1]) && OneOrTwoIsWild(2, s[2])) return Whole(1, Types::triple_double);
+  if (ThreeIn(s, 3, 3, OneOrTwoIsWild)) return Factored(2, Types::triple_seven_red, f);
+  if (ThreeIn(s, 4, 4, OneOrTwoIsWild)) return Factored(3, Types::triple_seven_any, f);
+  if (ThreeIn(s, 3, 4, OneOrTwoIsWild)) return Factored(4, Types::triple_seven_any, f);
+  if (ThreeIn(s, 5, 5, OneOrTwoIsWild)) return Factored(5, Types::awesome, f);
+  if (ThreeIn(s, 6, 6, OneOrTwoIsWild)) return Factored(6, Types::awesome, f);
+  if (ThreeIn(s, 7, 7, OneOrTwoIsWild)) return Factored(7, Types::awesome, f);
+  if (ThreeIn(s, 8, 8, OneOrTwoIsWild)) return Factored(8, Types::trivial, f);
+  if (ThreeIn(s, 5, 7, OneOrTwoIsWild)) return Factored(9, Types::trivial, f);
   // The markers take the 8s and the 1s, not the 2s, though a 2 still doubles.
   if (Count(s, 8) > 0) return LowSymbol(s, 8, 10, 11, f, IsWild);
   return {};
@@ -120,14 +108,14 @@ LineOutcome EvaluateBigbonus(const LineInput& in) {
   const std::array<int, 3>& s = in.symbols;
   const std::array<int, 3> f = WildFactors(s, in.multiple);
   if (AllWild(s)) return Whole(0, Types::super_triple__bonus);
-  if (ThreeOf(s, Of(2))) return Factored(1, Types::triple_seven_red, f);
-  if (ThreeOf(s, Of(3))) return Factored(2, Types::triple_seven_any, f);
-  if (ThreeOf(s, OfRange(2, 3))) return Factored(3, Types::triple_seven_any, f);
-  if (ThreeOf(s, Of(4))) return Factored(4, Types::awesome, f);
-  if (ThreeOf(s, Of(5))) return Factored(5, Types::awesome, f);
-  if (ThreeOf(s, Of(6))) return Factored(6, Types::awesome, f);
-  if (ThreeOf(s, Of(7))) return Factored(7, Types::trivial, f);
-  if (ThreeOf(s, OfRange(3, 6))) return Factored(8, Types::trivial, f);
+  if (ThreeIn(s, 2, 2, OneIsWild)) return Factored(1, Types::triple_seven_red, f);
+  if (ThreeIn(s, 3, 3, OneIsWild)) return Factored(2, Types::triple_seven_any, f);
+  if (ThreeIn(s, 2, 3, OneIsWild)) return Factored(3, Types::triple_seven_any, f);
+  if (ThreeIn(s, 4, 4, OneIsWild)) return Factored(4, Types::awesome, f);
+  if (ThreeIn(s, 5, 5, OneIsWild)) return Factored(5, Types::awesome, f);
+  if (ThreeIn(s, 6, 6, OneIsWild)) return Factored(6, Types::awesome, f);
+  if (ThreeIn(s, 7, 7, OneIsWild)) return Factored(7, Types::trivial, f);
+  if (ThreeIn(s, 3, 6, OneIsWild)) return Factored(8, Types::trivial, f);
   if (Count(s, 7) > 0) return LowSymbol(s, 7, 9, 10, f, IsWild);
   return {};
 }
@@ -149,11 +137,11 @@ LineOutcome EvaluateWildcherry(const LineInput& in) {
     o.markers = cherryRows;
     return o;
   }
-  if (ThreeOf(s, Of(2))) return Factored(2, Types::triple_seven_red, f);
-  if (ThreeOf(s, Of(3))) return Factored(3, Types::awesome, f);
-  if (ThreeOf(s, Of(4))) return Factored(4, Types::awesome, f);
-  if (ThreeOf(s, Of(5))) return Factored(5, Types::awesome, f);
-  if (ThreeOf(s, OfRange(3, 5))) return Factored(6, Types::trivial, f);
+  if (ThreeIn(s, 2, 2, OneIsWild)) return Factored(2, Types::triple_seven_red, f);
+  if (ThreeIn(s, 3, 3, OneIsWild)) return Factored(3, Types::awesome, f);
+  if (ThreeIn(s, 4, 4, OneIsWild)) return Factored(4, Types::awesome, f);
+  if (ThreeIn(s, 5, 5, OneIsWild)) return Factored(5, Types::awesome, f);
+  if (ThreeIn(s, 3, 5, OneIsWild)) return Factored(6, Types::trivial, f);
   if (reelsWithCherry > 0) {
     LineOutcome o = Whole(reelsWithCherry == 2 ? 7 : 8, Types::trivial);
     o.markers = cherryRows;
@@ -166,11 +154,11 @@ LineOutcome EvaluateTriple9(const LineInput& in) {
   const std::array<int, 3>& s = in.symbols;
   const std::array<int, 3> f = WildFactors(s, in.multiple);
   if (AllWild(s)) return Whole(0, Types::super_triple__diamond);
-  if (ThreeOf(s, Of(2))) return Factored(1, Types::triple_seven_red, f);
-  if (ThreeOf(s, Of(3))) return Factored(2, Types::awesome, f);
-  if (ThreeOf(s, Of(4))) return Factored(3, Types::awesome, f);
-  if (ThreeOf(s, Of(5))) return Factored(4, Types::awesome, f);
-  if (ThreeOf(s, OfRange(3, 5))) return Factored(6, Types::trivial, f);
+  if (ThreeIn(s, 2, 2, OneIsWild)) return Factored(1, Types::triple_seven_red, f);
+  if (ThreeIn(s, 3, 3, OneIsWild)) return Factored(2, Types::awesome, f);
+  if (ThreeIn(s, 4, 4, OneIsWild)) return Factored(3, Types::awesome, f);
+  if (ThreeIn(s, 5, 5, OneIsWild)) return Factored(4, Types::awesome, f);
+  if (ThreeIn(s, 3, 5, OneIsWild)) return Factored(6, Types::trivial, f);
   if (Count(s, kWild) == 2) {
     LineOutcome o = Whole(5, Types::trivial);
     for (int r = 0; r < 3; ++r) o.markers[r] = s[r] == kWild ? 1 : -1;
