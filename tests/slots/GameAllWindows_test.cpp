@@ -195,7 +195,8 @@ RefTheme Wildcherry() {
   b.Add(b.Three({5}), 5, Types::awesome, true);
   b.Add(b.Three({3, 4, 5}), 6, Types::trivial, true);
   b.AddPicked([](const Ctx& x) { return ReelsWithCherry(x) >= 1; },
-              [](const Ctx& x) { return ReelsWithCherry(x) == 2 ? 7 : 8; }, Types::trivial, false, CherryRows);
+              [](const Ctx& x) { return ReelsWithCherry(x) == 2 ? 7 : 8; }, Types::trivial, false,
+              CherryRows);
   return b.t;
 }
 
@@ -253,12 +254,22 @@ RefTheme X2345() {
   b.Add(b.Three({9}), 12, Types::awesome, true);
   b.Add(b.Three({6, 7, 8, 9}), 15, Types::trivial, true);
   b.AddPicked([](const Ctx& x) { return x.s[1] >= 1 && x.s[1] <= 3 && ((x.s[0] == 4) + (x.s[2] == 4)) == 1; },
-              [](const Ctx& x) { return std::vector<int>{8, 10, 11}[x.s[1] - 1]; }, Types::trivial, false,
-              [](const Ctx& x) { return Markers{x.s[0] == 4 ? 1 : 0, 1, x.s[2] == 4 ? 1 : 0}; });
+              [](const Ctx& x) {
+                return std::vector<int>{8, 10, 11}[x.s[1] - 1];
+              },
+              Types::trivial, false,
+              [](const Ctx& x) {
+                return Markers{x.s[0] == 4 ? 1 : 0, 1, x.s[2] == 4 ? 1 : 0};
+              });
   b.Add(ExactlyN({4}, 2), 13, Types::trivial, false, MarkOn({4}));
   b.AddPicked([](const Ctx& x) { return x.s[1] >= 1 && x.s[1] <= 3 && CountIn(x.s, {4}) == 0; },
-              [](const Ctx& x) { return std::vector<int>{14, 16, 17}[x.s[1] - 1]; }, Types::trivial, false,
-              [](const Ctx&) { return Markers{-1, 1, -1}; });
+              [](const Ctx& x) {
+                return std::vector<int>{14, 16, 17}[x.s[1] - 1];
+              },
+              Types::trivial, false,
+              [](const Ctx&) {
+                return Markers{-1, 1, -1};
+              });
   b.Add(ExactlyN({4}, 1), 18, Types::trivial, false, MarkOn({4}));
   return b.t;
 }
@@ -330,7 +341,8 @@ RefTheme American() {
 }
 
 RefTheme ReferenceFor(const std::string& name) {
-  if (name == "triple" || name == "triplex4") return TripleLike(3, {3}, {4}, {5}, Types::super_triple__diamond);
+  if (name == "triple" || name == "triplex4")
+    return TripleLike(3, {3}, {4}, {5}, Types::super_triple__diamond);
   if (name == "deluxe") return TripleLike(2, {30, 31, 32}, {40, 41, 42}, {50, 51, 52}, Types::super_double);
   if (name == "x10") return TripleLike(10, {30}, {40}, {50}, Types::superx10);
   if (name == "tripledouble") return Tripledouble();
@@ -395,23 +407,18 @@ struct Expected {
 };
 
 const std::vector<Expected> kExpected{
-    {"x5", 10648, {5534, 2000000, 32780000}},
-    {"x2345", 11616, {8674, 652400, 61766100}},
-    {"triple", 27000, {6111, 1000000, 49257000}},
-    {"bigbonus", 32768, {7594, 3000000, 55080000}},
-    {"deluxe", 27000, {9207, 1000000, 67209000}},
-    {"wildcherry", 17576, {6165, 1000000, 35057000}},
-    {"tripledouble", 27000, {6144, 1000000, 57684000}},
-    {"rwb", 32768, {5985, 2400000, 32126000}},
-    {"x10", 64000, {15668, 5000000, 272038000}},
-    {"x50", 54872, {13129, 4000000, 232783000}},
-    {"x100", 54872, {13129, 5000000, 313656000}},
-    {"triple9", 17576, {6190, 309000, 36171000}},
-    {"triplex4", 27000, {6111, 1000000, 49257000}},
-    {"american", 10648, {2854, 2000000, 31991000}},
+    {"x5", 10648, {5534, 2000000, 32780000}},           {"x2345", 11616, {8674, 652400, 61766100}},
+    {"triple", 27000, {6111, 1000000, 49257000}},       {"bigbonus", 32768, {7594, 3000000, 55080000}},
+    {"deluxe", 27000, {9207, 1000000, 67209000}},       {"wildcherry", 17576, {6165, 1000000, 35057000}},
+    {"tripledouble", 27000, {6144, 1000000, 57684000}}, {"rwb", 32768, {5985, 2400000, 32126000}},
+    {"x10", 64000, {15668, 5000000, 272038000}},        {"x50", 54872, {13129, 4000000, 232783000}},
+    {"x100", 54872, {13129, 5000000, 313656000}},       {"triple9", 17576, {6190, 309000, 36171000}},
+    {"triplex4", 27000, {6111, 1000000, 49257000}},     {"american", 10648, {2854, 2000000, 31991000}},
 };
 
-void PrintTo(const Expected& e, std::ostream* os) { *os << e.theme; }
+void PrintTo(const Expected& e, std::ostream* os) {
+  *os << e.theme;
+}
 
 class QuillmoorAllWindows : public ::testing::TestWithParam<Expected> {
  protected:
@@ -426,8 +433,9 @@ class QuillmoorAllWindows : public ::testing::TestWithParam<Expected> {
 TEST_P(QuillmoorAllWindows, GameAgreesWithTheReferenceOnEveryStopTriple) {
   const Expected& expected = GetParam();
   const std::string name = expected.theme;
-  const auto* constants = &*std::find_if(quillmoor_sheet::kConstants.begin(), quillmoor_sheet::kConstants.end(),
-                                         [&](const auto& c) { return name == c.theme; });
+  const auto* constants =
+      &*std::find_if(quillmoor_sheet::kConstants.begin(), quillmoor_sheet::kConstants.end(),
+                     [&](const auto& c) { return name == c.theme; });
   const RefTheme ref = ReferenceFor(name);
   ASSERT_FALSE(ref.rules.empty());
   ASSERT_EQ(ref.paylines, constants->paylines);
@@ -436,7 +444,8 @@ TEST_P(QuillmoorAllWindows, GameAgreesWithTheReferenceOnEveryStopTriple) {
   for (int r = 0; r < 3; ++r) strips[r] = quillmoor_sheet::Strip(name, r);
 
   Game game(static_cast<Game::Theme>(constants->value), nullptr, {});
-  game._bet_index = static_cast<int>(std::find(Game::BET.begin(), Game::BET.end(), kLineBet) - Game::BET.begin());
+  game._bet_index =
+      static_cast<int>(std::find(Game::BET.begin(), Game::BET.end(), kLineBet) - Game::BET.begin());
   game.MULTIPLE = constants->multiple;  // bigbonus: its multiplier at 3, as set by the theme
 
   Totals mine, reference;
@@ -461,7 +470,8 @@ TEST_P(QuillmoorAllWindows, GameAgreesWithTheReferenceOnEveryStopTriple) {
           const int length = static_cast<int>(strip.size());
           for (int row = 0; row < 3; ++row) x.window[r][row] = strip[(stops[r] - 1 + row + length) % length];
           const int nudge = Nudge(x.window[r][0], x.window[r][2]);
-          for (int row = 0; row < 3; ++row) shown[r][row] = strip[(stops[r] - nudge - 1 + row + length) % length];
+          for (int row = 0; row < 3; ++row)
+            shown[r][row] = strip[(stops[r] - nudge - 1 + row + length) % length];
         }
         long long refWin = 0;
         std::vector<LineResult> refLines;
@@ -477,13 +487,16 @@ TEST_P(QuillmoorAllWindows, GameAgreesWithTheReferenceOnEveryStopTriple) {
         game.win_type_name = Types::none;
         game.GetWin(0);
 
-        const std::string at = "stops " + std::to_string(s0) + "|" + std::to_string(s1) + "|" + std::to_string(s2);
+        const std::string at =
+            "stops " + std::to_string(s0) + "|" + std::to_string(s1) + "|" + std::to_string(s2);
         const auto adjusted = game.GetReelAdjustResultItems();
         for (int r = 0; r < 3; ++r) {
-          if (adjusted[r] != std::vector<int>(shown[r].begin(), shown[r].end())) report(at + ": nudged window");
+          if (adjusted[r] != std::vector<int>(shown[r].begin(), shown[r].end()))
+            report(at + ": nudged window");
         }
         if (game.win_machine[0] != refWin) {
-          report(at + ": win " + std::to_string(game.win_machine[0]) + ", reference " + std::to_string(refWin));
+          report(at + ": win " + std::to_string(game.win_machine[0]) + ", reference " +
+                 std::to_string(refWin));
         }
         Types best = Types::none;
         for (int i = 0; i < ref.paylines; ++i) {
@@ -498,7 +511,8 @@ TEST_P(QuillmoorAllWindows, GameAgreesWithTheReferenceOnEveryStopTriple) {
         }
         if (game.win_type_name != best) report(at + ": best kind " + TypesName(game.win_type_name));
 
-        for (auto [totals, win] : {std::pair<Totals*, long long>{&mine, game.win_machine[0]}, {&reference, refWin}}) {
+        for (auto [totals, win] :
+             {std::pair<Totals*, long long>{&mine, game.win_machine[0]}, {&reference, refWin}}) {
           if (win > 0) ++totals->paying;
           totals->largest = std::max(totals->largest, win);
           totals->sum += win;
@@ -514,6 +528,8 @@ TEST_P(QuillmoorAllWindows, GameAgreesWithTheReferenceOnEveryStopTriple) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, QuillmoorAllWindows, ::testing::ValuesIn(kExpected),
-                         [](const ::testing::TestParamInfo<Expected>& p) { return std::string(p.param.theme); });
+                         [](const ::testing::TestParamInfo<Expected>& p) {
+                           return std::string(p.param.theme);
+                         });
 
 }  // namespace

@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "slots/QuillmoorSheet.h"
 #include "slots/commom/WinType.h"
 #include "slots/quillmoor/Game.h"
-#include "slots/QuillmoorSheet.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ class MemoryStore : public ISpinCountStore {
   std::vector<std::string> reads;
 };
 
-Game Make(Theme theme) { return Game(theme, nullptr, {}); }
+Game Make(Theme theme) {
+  return Game(theme, nullptr, {});
+}
 
 std::vector<Theme> AllThemes() {
   std::vector<Theme> themes;
@@ -161,8 +163,11 @@ TEST(QuillmoorTables, PayLines) {
     SCOPED_TRACE(ThemeName(theme));
     Game game = Make(theme);
     EXPECT_EQ(game.paylines, nine);
-    std::size_t expected = theme == Theme::x5 ? 5 : (theme == Theme::x2345 || theme == Theme::triple9) ? 9 : 1;
-    std::vector<std::array<int, 3>> played(nine.begin(), nine.begin() + static_cast<std::ptrdiff_t>(expected));
+    std::size_t expected = theme == Theme::x5                                   ? 5
+                           : (theme == Theme::x2345 || theme == Theme::triple9) ? 9
+                                                                                : 1;
+    std::vector<std::array<int, 3>> played(nine.begin(),
+                                           nine.begin() + static_cast<std::ptrdiff_t>(expected));
     EXPECT_EQ(game.GetPayLines(), played);
   }
   // The lines are copies.
@@ -276,7 +281,8 @@ TEST(QuillmoorTables, CountersAreReadFromTheStoreByKey) {
   EXPECT_EQ(game.spin_count, 41);
   EXPECT_EQ(game.theme_spin_count, 7);
   EXPECT_EQ(game.ThemeSpinCountKey(), "QuillmoorSpinCountKey_bigbonus");
-  EXPECT_EQ(store->reads, (std::vector<std::string>{"QuillmoorSpinCountKey", "QuillmoorSpinCountKey_bigbonus"}));
+  EXPECT_EQ(store->reads,
+            (std::vector<std::string>{"QuillmoorSpinCountKey", "QuillmoorSpinCountKey_bigbonus"}));
   EXPECT_EQ(game.CounterStore(), store.get());
 
   // Missing, not a number, or too large for a counter: 0.

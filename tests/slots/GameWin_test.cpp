@@ -153,15 +153,15 @@ TEST(QuillmoorWin, FractionalPaysTruncateToTheExpectedCoinsForEveryLineBet) {
     int tenths;  // line-bet multiple in tenths, after factors
   };
   const std::vector<Pay> pays{
-      {Theme::x2345, {0, 4, 0}, 2},    {Theme::x2345, {0, 3, 0}, 3},   {Theme::x2345, {0, 2, 0}, 4},
-      {Theme::x2345, {0, 1, 0}, 5},    {Theme::x2345, {4, 3, 0}, 12},  {Theme::x2345, {4, 2, 0}, 16},
-      {Theme::x2345, {5, 5, 6}, 25},   {Theme::x2345, {6, 1, 7}, 25},  {Theme::x5, {0, 0, 7}, 4},
-      {Theme::x5, {0, 1, 7}, 20},      {Theme::triple9, {3, 4, 5}, 5}, {Theme::triple9, {1, 4, 5}, 15},
+      {Theme::x2345, {0, 4, 0}, 2},  {Theme::x2345, {0, 3, 0}, 3},   {Theme::x2345, {0, 2, 0}, 4},
+      {Theme::x2345, {0, 1, 0}, 5},  {Theme::x2345, {4, 3, 0}, 12},  {Theme::x2345, {4, 2, 0}, 16},
+      {Theme::x2345, {5, 5, 6}, 25}, {Theme::x2345, {6, 1, 7}, 25},  {Theme::x5, {0, 0, 7}, 4},
+      {Theme::x5, {0, 1, 7}, 20},    {Theme::triple9, {3, 4, 5}, 5}, {Theme::triple9, {1, 4, 5}, 15},
   };
   for (const auto& p : pays) {
     for (int bet : Game::BET) {
-      SCOPED_TRACE(ThemeName(p.theme) + " bet " + std::to_string(bet) + " " + std::to_string(p.symbols[0]) + "-" +
-                   std::to_string(p.symbols[1]) + "-" + std::to_string(p.symbols[2]));
+      SCOPED_TRACE(ThemeName(p.theme) + " bet " + std::to_string(bet) + " " + std::to_string(p.symbols[0]) +
+                   "-" + std::to_string(p.symbols[1]) + "-" + std::to_string(p.symbols[2]));
       Game game(p.theme, nullptr, {});
       PlaceLine(game, 0, p.symbols);
       Price(game, bet);
@@ -188,8 +188,8 @@ TEST(QuillmoorWin, AmericanLogsEveryLineItPrices) {
   std::vector<std::string> lines;
   const bool echo = vantor::Debug::EchoToStderr();
   vantor::Debug::SetEchoToStderr(false);
-  int token = vantor::Debug::AddListener(
-      [&lines](const std::string& message, const std::string&, vantor::LogType) { lines.push_back(message); });
+  int token = vantor::Debug::AddListener([&lines](const std::string& message, const std::string&,
+                                                  vantor::LogType) { lines.push_back(message); });
 
   Game game(Theme::american, nullptr, {});
   PlaceLine(game, 0, {0, 1, 3});
@@ -273,13 +273,30 @@ TEST(QuillmoorWin, WildcherryCountsCherriesAnywhereInTheWindow) {
     Markers markers;
   };
   const std::vector<Case> cases{
-      {"a cherry on every reel beats the line", {{{1, 0, 1}, {3, 4, 5}, {0, 1, 0}}}, 80000, Types::triple_cherry,
+      {"a cherry on every reel beats the line",
+       {{{1, 0, 1}, {3, 4, 5}, {0, 1, 0}}},
+       80000,
+       Types::triple_cherry,
        {0, 2, 0}},
-      {"the first cherry of a reel is marked", {{{0, 1, 0}, {1, 1, 0}, {0, 0, 1}}}, 80000, Types::triple_cherry,
+      {"the first cherry of a reel is marked",
+       {{{0, 1, 0}, {1, 1, 0}, {0, 0, 1}}},
+       80000,
+       Types::triple_cherry,
        {1, 0, 2}},
-      {"three wilds on the line", {{{0, 0, 0}, {1, 1, 1}, {0, 0, 0}}}, 1000000, Types::triple_cherry, {1, 1, 1}},
-      {"a line award before a lone cherry", {{{0, 0, 0}, {3, 3, 3}, {1, 0, 0}}}, 40000, Types::awesome, {1, 1, 1}},
-      {"the wild doubles on the line", {{{0, 0, 0}, {1, 2, 2}, {0, 0, 0}}}, 120000, Types::triple_seven_red,
+      {"three wilds on the line",
+       {{{0, 0, 0}, {1, 1, 1}, {0, 0, 0}}},
+       1000000,
+       Types::triple_cherry,
+       {1, 1, 1}},
+      {"a line award before a lone cherry",
+       {{{0, 0, 0}, {3, 3, 3}, {1, 0, 0}}},
+       40000,
+       Types::awesome,
+       {1, 1, 1}},
+      {"the wild doubles on the line",
+       {{{0, 0, 0}, {1, 2, 2}, {0, 0, 0}}},
+       120000,
+       Types::triple_seven_red,
        {1, 1, 1}},
       {"two cherries pay flat", {{{0, 0, 0}, {0, 1, 1}, {0, 0, 0}}}, 5000, Types::trivial, {-1, 1, 1}},
       {"one cherry off the line", {{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}}, 2000, Types::trivial, {0, -1, -1}},
@@ -344,7 +361,8 @@ TEST(QuillmoorWin, MultiplierSymbolThemes) {
       {Theme::x100, {8, 8, 2}, 8000, Types::trivial},
       {Theme::x100, {3, 3, 1}, 3000000, Types::triple_seven_red},
   };
-  for (int line = 0; line < 5; ++line) cases.push_back({Theme::x5, {1, 1, 2}, 300000, Types::triple_seven_red, {}, line});
+  for (int line = 0; line < 5; ++line)
+    cases.push_back({Theme::x5, {1, 1, 2}, 300000, Types::triple_seven_red, {}, line});
   RunLineCases(cases);
 }
 

@@ -36,12 +36,28 @@ constexpr ThemeEntry kThemeNames[] = {
 
 // Indexed by value - 1.
 constexpr const char* kTypesNames[] = {
-    "super_triple__diamond", "super_triple__bonus", "super_double",       "superx10",
-    "superx50",              "superx100",           "superx5",            "superx4",
-    "superx3",               "superx2",             "triple_seven_rwb",   "triple_seven_red",
-    "triple_seven_white",    "triple_seven_blue",   "triple_seven_any",   "triple_wild",
-    "triple_cherry",         "triple_double",       "red_white_blue",     "awesome",
-    "trivial",               "none",
+    "super_triple__diamond",
+    "super_triple__bonus",
+    "super_double",
+    "superx10",
+    "superx50",
+    "superx100",
+    "superx5",
+    "superx4",
+    "superx3",
+    "superx2",
+    "triple_seven_rwb",
+    "triple_seven_red",
+    "triple_seven_white",
+    "triple_seven_blue",
+    "triple_seven_any",
+    "triple_wild",
+    "triple_cherry",
+    "triple_double",
+    "red_white_blue",
+    "awesome",
+    "trivial",
+    "none",
 };
 
 int BuiltInRange(int min, int maxExclusive) {
@@ -84,8 +100,12 @@ int ParseStop(std::string_view text) {
 }
 
 // A symbol of 11 or more nudges by its last digit: 2 and 3 from row 0, 1 and 3 from row 2.
-bool NudgesFromBelow(int id) { return id >= 11 && (id % 10 == 2 || id % 10 == 3); }
-bool NudgesFromAbove(int id) { return id >= 11 && (id % 10 == 1 || id % 10 == 3); }
+bool NudgesFromBelow(int id) {
+  return id >= 11 && (id % 10 == 2 || id % 10 == 3);
+}
+bool NudgesFromAbove(int id) {
+  return id >= 11 && (id % 10 == 1 || id % 10 == 3);
+}
 
 int Wrap(long long position, int length) {
   long long r = position % length;
@@ -131,7 +151,8 @@ void Game::ResetSpinState() {
   ReadCounters();
   lucky_timer = 0;
   REEL.assign(3, {});
-  paylines = {{1, 1, 1}, {2, 2, 2}, {0, 0, 0}, {2, 1, 0}, {0, 1, 2}, {1, 2, 1}, {1, 0, 1}, {0, 1, 0}, {2, 1, 2}};
+  paylines = {{1, 1, 1}, {2, 2, 2}, {0, 0, 0}, {2, 1, 0}, {0, 1, 2},
+              {1, 2, 1}, {1, 0, 1}, {0, 1, 0}, {2, 1, 2}};
   identicals.clear();
 }
 
@@ -140,14 +161,17 @@ void Game::ReadCounters() {
   auto read = [this](const std::string& key) {
     if (!counterStore_) return 0;
     std::optional<std::int64_t> value = counterStore_->GetCount(key);
-    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) return 0;
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+      return 0;
     return static_cast<int>(*value);
   };
   spin_count = read(SpinCountKey);
   theme_spin_count = read(ThemeSpinCountKey());
 }
 
-std::string Game::ThemeSpinCountKey() const { return std::string(SpinCountKey) + "_" + ThemeName(_theme); }
+std::string Game::ThemeSpinCountKey() const {
+  return std::string(SpinCountKey) + "_" + ThemeName(_theme);
+}
 
 void Game::SetTheme(Theme theme) {
   const ThemeTables* tables = FindThemeTables(theme);
@@ -222,7 +246,9 @@ std::vector<std::array<int, 3>> Game::GetPayLines() const {
   return {paylines.begin(), paylines.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
-std::vector<std::vector<int>> Game::GetReelResultItems() const { return reel_item.at(0); }
+std::vector<std::vector<int>> Game::GetReelResultItems() const {
+  return reel_item.at(0);
+}
 
 std::vector<std::vector<int>> Game::GetReelAdjustResultItems() const {
   std::vector<std::vector<int>> result(REEL.size());
@@ -257,10 +283,16 @@ int Game::Range(int min, int maxExclusive) {
   return BuiltInRange(min, maxExclusive);
 }
 
-void Game::SetDefaultRandomRange(RandomRange range) { DefaultRangeHook() = std::move(range); }
+void Game::SetDefaultRandomRange(RandomRange range) {
+  DefaultRangeHook() = std::move(range);
+}
 
-void Game::SetDefaultCounterStore(std::shared_ptr<ISpinCountStore> store) { DefaultStoreHook() = std::move(store); }
+void Game::SetDefaultCounterStore(std::shared_ptr<ISpinCountStore> store) {
+  DefaultStoreHook() = std::move(store);
+}
 
-std::shared_ptr<ISpinCountStore> Game::DefaultCounterStore() { return DefaultStoreHook(); }
+std::shared_ptr<ISpinCountStore> Game::DefaultCounterStore() {
+  return DefaultStoreHook();
+}
 
 }  // namespace SlotsGame::Quillmoor

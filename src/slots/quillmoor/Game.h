@@ -78,9 +78,9 @@ class Game {
   // The line bets the mathematics knows.
   static constexpr std::array<int, 11> BET{50, 100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000};
   static constexpr std::array<Theme, 14> THEME{
-      Theme::american, Theme::x5,    Theme::x2345,   Theme::triple, Theme::bigbonus,
-      Theme::deluxe,   Theme::wildcherry, Theme::tripledouble, Theme::rwb, Theme::x10,
-      Theme::x50,      Theme::x100,  Theme::triple9, Theme::triplex4};
+      Theme::american, Theme::x5,         Theme::x2345,        Theme::triple,  Theme::bigbonus,
+      Theme::deluxe,   Theme::wildcherry, Theme::tripledouble, Theme::rwb,     Theme::x10,
+      Theme::x50,      Theme::x100,       Theme::triple9,      Theme::triplex4};
   static constexpr std::array<Types, 2> noTipTypes{Types::none, Types::trivial};
 
   // Uses the process-wide counter store and random range (see the setters below).
@@ -143,12 +143,12 @@ class Game {
   std::int64_t _win = 0;
   int _bet_index = 0;
   int _payline = 0;
-  std::vector<std::vector<int>> reel_index;                // [machine][reel]
-  std::vector<std::vector<std::vector<int>>> reel_item;    // [machine][reel][row]
-  std::vector<std::vector<int>> reel_adjust;               // [machine][reel]: -1, 0 or +1
-  std::vector<std::int64_t> win_machine;                   // [machine]
-  std::vector<std::vector<std::int64_t>> win_payline;      // [machine][line]
-  std::vector<std::vector<Types>> win_type;                // [machine][line]
+  std::vector<std::vector<int>> reel_index;              // [machine][reel]
+  std::vector<std::vector<std::vector<int>>> reel_item;  // [machine][reel][row]
+  std::vector<std::vector<int>> reel_adjust;             // [machine][reel]: -1, 0 or +1
+  std::vector<std::int64_t> win_machine;                 // [machine]
+  std::vector<std::vector<std::int64_t>> win_payline;    // [machine][line]
+  std::vector<std::vector<Types>> win_type;              // [machine][line]
   Types win_type_name = Types::none;
   std::vector<std::vector<std::vector<int>>> win_position;  // [machine][line][reel]; empty = none yet
   std::vector<int> status_machine;

@@ -28,19 +28,32 @@ LineOutcome EvaluateLine(Game::Theme theme, const LineInput& in) {
   using T = Game::Theme;
   switch (theme) {
     case T::triple:
-    case T::triplex4: return WinRules::EvaluateTriple(in, WinRules::TripleVariant::triple);
-    case T::deluxe: return WinRules::EvaluateTriple(in, WinRules::TripleVariant::deluxe);
-    case T::x10: return WinRules::EvaluateTriple(in, WinRules::TripleVariant::x10);
-    case T::tripledouble: return WinRules::EvaluateTripledouble(in);
-    case T::bigbonus: return WinRules::EvaluateBigbonus(in);
-    case T::wildcherry: return WinRules::EvaluateWildcherry(in);
-    case T::triple9: return WinRules::EvaluateTriple9(in);
-    case T::x5: return WinRules::EvaluateX5(in);
-    case T::x2345: return WinRules::EvaluateX2345(in);
-    case T::x50: return WinRules::EvaluateX50(in, false);
-    case T::x100: return WinRules::EvaluateX50(in, true);
-    case T::rwb: return WinRules::EvaluateRwb(in);
-    case T::american: return WinRules::EvaluateAmerican(in);
+    case T::triplex4:
+      return WinRules::EvaluateTriple(in, WinRules::TripleVariant::triple);
+    case T::deluxe:
+      return WinRules::EvaluateTriple(in, WinRules::TripleVariant::deluxe);
+    case T::x10:
+      return WinRules::EvaluateTriple(in, WinRules::TripleVariant::x10);
+    case T::tripledouble:
+      return WinRules::EvaluateTripledouble(in);
+    case T::bigbonus:
+      return WinRules::EvaluateBigbonus(in);
+    case T::wildcherry:
+      return WinRules::EvaluateWildcherry(in);
+    case T::triple9:
+      return WinRules::EvaluateTriple9(in);
+    case T::x5:
+      return WinRules::EvaluateX5(in);
+    case T::x2345:
+      return WinRules::EvaluateX2345(in);
+    case T::x50:
+      return WinRules::EvaluateX50(in, false);
+    case T::x100:
+      return WinRules::EvaluateX50(in, true);
+    case T::rwb:
+      return WinRules::EvaluateRwb(in);
+    case T::american:
+      return WinRules::EvaluateAmerican(in);
   }
   return {};
 }
@@ -110,15 +123,17 @@ void Game::GetWin(int machine) {
     for (int r = 0; r < 3; ++r) {
       const int shown = paylines[i][r] - nudges[r];
       const std::vector<int>& rows = window[r];
-      in.symbols[r] = shown >= 0 && shown < static_cast<int>(rows.size()) ? rows[shown]
-                                                                          : LineSymbol(machine, r, paylines[i][r]);
+      in.symbols[r] = shown >= 0 && shown < static_cast<int>(rows.size())
+                          ? rows[shown]
+                          : LineSymbol(machine, r, paylines[i][r]);
     }
 
     const LineOutcome outcome = EvaluateLine(_theme, in);
     float w = 0.0f;
     if (outcome.k >= 0) {
       if (_bet_index < 0 || _bet_index >= static_cast<int>(BET.size())) {
-        throw std::out_of_range("Game: the line bet is not one of BET (index " + std::to_string(_bet_index) + ")");
+        throw std::out_of_range("Game: the line bet is not one of BET (index " + std::to_string(_bet_index) +
+                                ")");
       }
       const float pay = PAYOUT.at(static_cast<std::size_t>(outcome.k));
       const auto bet = static_cast<float>(BET[static_cast<std::size_t>(_bet_index)]);

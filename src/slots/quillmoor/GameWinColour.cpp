@@ -18,9 +18,15 @@ bool EachOf(const std::array<int, 3>& s, std::initializer_list<int> set) {
 }
 
 // american: the families of nudging symbols.
-bool F5(int id) { return id >= 50 && id <= 53; }
-bool F6(int id) { return id >= 60 && id <= 63; }
-bool F7(int id) { return id >= 70 && id <= 73; }
+bool F5(int id) {
+  return id >= 50 && id <= 53;
+}
+bool F6(int id) {
+  return id >= 60 && id <= 63;
+}
+bool F7(int id) {
+  return id >= 70 && id <= 73;
+}
 
 }  // namespace
 

@@ -11,15 +11,22 @@ int Count(const std::array<int, 3>& s, int id) {
 }
 
 // x2345: 1, 2 and 3 (middle reel only on the strips) and 4 stand in for any symbol.
-bool SpecialIsWild(int, int id) { return id >= 1 && id <= 4; }
-bool X50Wild(int reel, int id) { return id == 2 || (reel == 2 && id == 1); }
-bool TwoIsWild(int, int id) { return id == 2; }
+bool SpecialIsWild(int, int id) {
+  return id >= 1 && id <= 4;
+}
+bool X50Wild(int reel, int id) {
+  return id == 2 || (reel == 2 && id == 1);
+}
+bool TwoIsWild(int, int id) {
+  return id == 2;
+}
 
 }  // namespace
 
 LineOutcome EvaluateX5(const LineInput& in) {
   const std::array<int, 3>& s = in.symbols;
-  const std::array<int, 3> f{s[0] == 1 ? in.multiple : 1, s[1] == 1 ? in.multiple : 1, s[2] == 1 ? in.multiple : 1};
+  const std::array<int, 3> f{s[0] == 1 ? in.multiple : 1, s[1] == 1 ? in.multiple : 1,
+                             s[2] == 1 ? in.multiple : 1};
   const int wilds = Count(s, 1);
 
   if (wilds == 3) {
@@ -67,10 +74,14 @@ LineOutcome EvaluateX2345(const LineInput& in) {
   if (s[0] == 4 && s[2] == 4 && SpecialIsWild(1, s[1])) {
     // Named after the middle symbol's id, not its factor, except for the 1.
     switch (s[1]) {
-      case 1: return Whole(0, Types::superx5);
-      case 2: return Whole(1, Types::superx2);
-      case 3: return Whole(2, Types::superx3);
-      default: return Whole(3, Types::superx4);
+      case 1:
+        return Whole(0, Types::superx5);
+      case 2:
+        return Whole(1, Types::superx2);
+      case 3:
+        return Whole(2, Types::superx3);
+      default:
+        return Whole(3, Types::superx4);
     }
   }
   if (ThreeIn(s, 5, 5, SpecialIsWild)) return Factored(4, Types::triple_seven_red, f);

@@ -50,7 +50,9 @@ inline bool ThreeIn(const std::array<int, 3>& s, int low, int high, Wild wild) {
   return true;
 }
 
-inline bool OneIsWild(int, int id) { return id == 1; }
+inline bool OneIsWild(int, int id) {
+  return id == 1;
+}
 
 // Wild-symbol themes.
 enum class TripleVariant { triple, deluxe, x10 };

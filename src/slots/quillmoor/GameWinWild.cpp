@@ -36,9 +36,13 @@ std::array<int, 3> WildFactors(const std::array<int, 3>& s, int multiple) {
   return {s[0] == kWild ? multiple : 1, s[1] == kWild ? multiple : 1, s[2] == kWild ? multiple : 1};
 }
 
-bool OneOrTwoIsWild(int, int id) { return id == 1 || id == 2; }
+bool OneOrTwoIsWild(int, int id) {
+  return id == 1 || id == 2;
+}
 
-bool AllWild(const std::array<int, 3>& s) { return s[0] == kWild && s[1] == kWild && s[2] == kWild; }
+bool AllWild(const std::array<int, 3>& s) {
+  return s[0] == kWild && s[1] == kWild && s[2] == kWild;
+}
 
 int Count(const std::array<int, 3>& s, int id) {
   return (s[0] == id ? 1 : 0) + (s[1] == id ? 1 : 0) + (s[2] == id ? 1 : 0);
@@ -46,14 +50,16 @@ int Count(const std::array<int, 3>& s, int id) {
 
 // One or two of the low symbol, the line's wilds multiplying; markers on the low symbol and
 // the listed wilds.
-LineOutcome LowSymbol(const std::array<int, 3>& s, int low, int kTwo, int kOne, const std::array<int, 3>& factors,
-                      bool (*marked)(int)) {
+LineOutcome LowSymbol(const std::array<int, 3>& s, int low, int kTwo, int kOne,
+                      const std::array<int, 3>& factors, bool (*marked)(int)) {
   LineOutcome o = Factored(Count(s, low) == 2 ? kTwo : kOne, Types::trivial, factors);
   for (int r = 0; r < 3; ++r) o.markers[r] = (s[r] == low || marked(s[r])) ? 1 : -1;
   return o;
 }
 
-bool IsWild(int id) { return id == kWild; }
+bool IsWild(int id) {
+  return id == kWild;
+}
 
 // Row of the first 1 of a reel, searching from row 0; -1 without one.
 int FirstCherryRow(const std::vector<int>& rows) {
@@ -87,10 +93,18 @@ LineOutcome EvaluateTriple(const LineInput& in, TripleVariant variant) {
 
 LineOutcome EvaluateTripledouble(const LineInput& in) {
   const std::array<int, 3>& s = in.symbols;
-  const std::array<int, 3> f{s[0] == 1 ? in.multiple : s[0] == 2 ? 2 : 1, s[1] == 1 ? in.multiple : s[1] == 2 ? 2 : 1,
-                             s[2] == 1 ? in.multiple : s[2] == 2 ? 2 : 1};
+  const std::array<int, 3> f{s[0] == 1   ? in.multiple
+                             : s[0] == 2 ? 2
+                                         : 1,
+                             s[1] == 1   ? in.multiple
+                             : s[1] == 2 ? 2
+                                         : 1,
+                             s[2] == 1   ? in.multiple
+                             : s[2] == 2 ? 2
+                                         : 1};
   if (AllWild(s)) return Whole(0, Types::super_triple__diamond);
-  if (OneOrTwoIsWild(0, s[0]) && OneOrTwoIsWild(1, s[1]) && OneOrTwoIsWild(2, s[2])) return Whole(1, Types::triple_double);
+  if (OneOrTwoIsWild(0, s[0]) && OneOrTwoIsWild(1, s[1]) && OneOrTwoIsWild(2, s[2]))
+    return Whole(1, Types::triple_double);
   if (ThreeIn(s, 3, 3, OneOrTwoIsWild)) return Factored(2, Types::triple_seven_red, f);
   if (ThreeIn(s, 4, 4, OneOrTwoIsWild)) return Factored(3, Types::triple_seven_any, f);
   if (ThreeIn(s, 3, 4, OneOrTwoIsWild)) return Factored(4, Types::triple_seven_any, f);
