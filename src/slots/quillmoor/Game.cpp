@@ -1,0 +1,298 @@
+#include "slots/quillmoor/Game.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <utility>
+
+#include "slots/quillmoor/GameTables.h"
+
+namespace SlotsGame::Quillmoor {
+namespace {
+
+struct ThemeEntry {
+  Game::Theme theme;
+  const char* name;
+};
+
+constexpr ThemeEntry kThemeNames[] = {
+    {Game::Theme::x5, "x5"},
+    {Game::Theme::x2345, "x2345"},
+    {Game::Theme::triple, "triple"},
+    {Game::Theme::bigbonus, "bigbonus"},
+    {Game::Theme::deluxe, "deluxe"},
+    {Game::Theme::wildcherry, "wildcherry"},
+    {Game::Theme::tripledouble, "tripledouble"},
+    {Game::Theme::rwb, "rwb"},
+    {Game::Theme::x10, "x10"},
+    {Game::Theme::x50, "x50"},
+    {Game::Theme::x100, "x100"},
+    {Game::Theme::triple9, "triple9"},
+    {Game::Theme::triplex4, "triplex4"},
+    {Game::Theme::american, "american"},
+};
+
+// Indexed by value - 1.
+constexpr const char* kTypesNames[] = {
+    "super_triple__diamond",
+    "super_triple__bonus",
+    "super_double",
+    "superx10",
+    "superx50",
+    "superx100",
+    "superx5",
+    "superx4",
+    "superx3",
+    "superx2",
+    "triple_seven_rwb",
+    "triple_seven_red",
+    "triple_seven_white",
+    "triple_seven_blue",
+    "triple_seven_any",
+    "triple_wild",
+    "triple_cherry",
+    "triple_double",
+    "red_white_blue",
+    "awesome",
+    "trivial",
+    "none",
+};
+
+int BuiltInRange(int min, int maxExclusive) {
+  if (maxExclusive <= min) return min;
+  static std::mt19937 engine{std::random_device{}()};
+  return std::uniform_int_distribution<int>(min, maxExclusive - 1)(engine);
+}
+
+Game::RandomRange& DefaultRangeHook() {
+  static Game::RandomRange hook;
+  return hook;
+}
+
+std::shared_ptr<ISpinCountStore>& DefaultStoreHook() {
+  static std::shared_ptr<ISpinCountStore> store;
+  return store;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+int ParseStop(std::string_view text) {
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || ptr != text.data() + text.size()) {
+    throw std::invalid_argument("Game: bad start stop \"" + std::string(text) + "\"");
+  }
+  return value;
+}
+
+// A symbol of 11 or more nudges by its last digit: 2 and 3 from row 0, 1 and 3 from row 2.
+bool NudgesFromBelow(int id) {
+  return id >= 11 && (id % 10 == 2 || id % 10 == 3);
+}
+bool NudgesFromAbove(int id) {
+  return id >= 11 && (id % 10 == 1 || id % 10 == 3);
+}
+
+int Wrap(long long position, int length) {
+  long long r = position % length;
+  return static_cast<int>(r < 0 ? r + length : r);
+}
+
+}  // namespace
+
+std::string ThemeName(Game::Theme theme) {
+  for (const auto& entry : kThemeNames) {
+    if (entry.theme == theme) return entry.name;
+  }
+  return std::to_string(static_cast<std::int32_t>(theme));
+}
+
+std::optional<Game::Theme> ParseTheme(std::string_view name) {
+  for (const auto& entry : kThemeNames) {
+    if (name == entry.name) return entry.theme;
+  }
+  return std::nullopt;
+}
+
+std::string TypesName(Game::Types type) {
+  auto value = static_cast<std::int32_t>(type);
+  if (value >= 1 && value <= 22) return kTypesNames[value - 1];
+  return std::to_string(value);
+}
+
+Game::Game(Theme theme) : Game(theme, DefaultStoreHook(), {}) {}
+
+Game::Game(Theme theme, std::shared_ptr<ISpinCountStore> counterStore, RandomRange range)
+    : _theme(theme), counterStore_(std::move(counterStore)), range_(std::move(range)) {
+  PAYLINES = 1;
+  MACHINE = 1;
+  REEL_SIZE = 3;
+  ResetSpinState();
+  SetTheme(theme);
+}
+
+void Game::ResetSpinState() {
+  _win = 0;
+  _bet_index = 0;
+  ReadCounters();
+  lucky_timer = 0;
+  REEL.assign(3, {});
+  paylines = {{1, 1, 1}, {2, 2, 2}, {0, 0, 0}, {2, 1, 0}, {0, 1, 2},
+              {1, 2, 1}, {1, 0, 1}, {0, 1, 0}, {2, 1, 2}};
+  identicals.clear();
+}
+
+void Game::ReadCounters() {
+  // A stored value that is not a number, or does not fit a counter, reads as 0.
+  auto read = [this](const std::string& key) {
+    if (!counterStore_) return 0;
+    std::optional<std::int64_t> value = counterStore_->GetCount(key);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+      return 0;
+    return static_cast<int>(*value);
+  };
+  spin_count = read(SpinCountKey);
+  theme_spin_count = read(ThemeSpinCountKey());
+}
+
+std::string Game::ThemeSpinCountKey() const {
+  return std::string(SpinCountKey) + "_" + ThemeName(_theme);
+}
+
+void Game::SetTheme(Theme theme) {
+  const ThemeTables* tables = FindThemeTables(theme);
+  if (tables == nullptr) {
+    // Without strips no window can be built; refuse before touching the machine.
+    throw std::invalid_argument("Game: unknown theme " + ThemeName(theme));
+  }
+  _theme = theme;
+  PAYLINES = 1;
+  MULTIPLE = 3;
+  MACHINE = 1;
+
+  for (int r = 0; r < 3; ++r) REEL[r].assign(tables->reels[r].begin(), tables->reels[r].end());
+  PAYOUT.assign(tables->payout.begin(), tables->payout.end());
+  BONUS.assign(tables->bonus.begin(), tables->bonus.end());
+  PAYLINES = tables->paylines;
+  MULTIPLE = tables->multiple;
+  LUCKY_BASE = tables->luckyBase;
+  LUCKY_BONUS = tables->luckyBonus;
+
+  const auto machines = static_cast<std::size_t>(MACHINE);
+  reel_item.assign(machines, {});
+  reel_index.assign(machines, {});
+  reel_adjust.assign(machines, {});
+  win_type.assign(machines, {});
+  win_position.assign(machines, {});
+  win_payline.assign(machines, {});
+  win_machine.assign(machines, 0);
+  status_machine.assign(machines, 0);
+  status_reel.assign(machines, {});
+
+  std::vector<std::string_view> parts = Split(tables->startStops, '?');
+  for (int m = 0; m < MACHINE; ++m) {
+    reel_item[m].assign(3, {});
+    std::vector<std::string_view> stops = Split(parts[std::min<std::size_t>(m, parts.size() - 1)], '|');
+    if (stops.size() != 3) throw std::invalid_argument("Game: a start stop text needs three stops");
+    reel_index[m] = {ParseStop(stops[0]), ParseStop(stops[1]), ParseStop(stops[2])};
+    reel_adjust[m] = {0, 0, 0};
+    status_reel[m] = {0, 0, 0};
+    win_type[m].assign(static_cast<std::size_t>(PAYLINES), Types::none);
+    win_position[m].assign(static_cast<std::size_t>(PAYLINES), {});
+    for (int r = 0; r < 3; ++r) GetItem(m, r);
+  }
+  _payline = PAYLINES;
+}
+
+void Game::GetItem(int machine, int reel) {
+  const std::vector<int>& strip = REEL.at(reel);
+  const int length = static_cast<int>(strip.size());
+  if (length == 0) throw std::out_of_range("Game: reel " + std::to_string(reel) + " has no strip");
+  const int stop = reel_index.at(machine).at(reel);
+  if (stop < 0 || stop >= length) {
+    throw std::out_of_range("Game: stop " + std::to_string(stop) + " outside reel " + std::to_string(reel));
+  }
+  std::vector<int>& rows = reel_item.at(machine).at(reel);
+  rows.resize(3);
+  rows[0] = strip[(stop + length - 1) % length];
+  rows[1] = strip[stop];
+  rows[2] = strip[(stop + 1) % length];
+
+  int nudge = 0;
+  if (NudgesFromBelow(rows[0])) {
+    nudge = 1;
+  } else if (NudgesFromAbove(rows[2])) {
+    nudge = -1;
+  }
+  reel_adjust.at(machine).at(reel) = nudge;
+}
+
+std::vector<std::array<int, 3>> Game::GetPayLines() const {
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(_payline, 0)), paylines.size());
+  return {paylines.begin(), paylines.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::vector<std::vector<int>> Game::GetReelResultItems() const {
+  return reel_item.at(0);
+}
+
+std::vector<std::vector<int>> Game::GetReelAdjustResultItems() const {
+  std::vector<std::vector<int>> result(REEL.size());
+  for (std::size_t r = 0; r < REEL.size(); ++r) {
+    const std::vector<int>& strip = REEL[r];
+    const int length = static_cast<int>(strip.size());
+    if (length == 0) continue;
+    const long long stop = reel_index.at(0).at(r);
+    const long long nudge = reel_adjust.at(0).at(r);
+    result[r].resize(static_cast<std::size_t>(REEL_SIZE));
+    for (int j = 0; j < REEL_SIZE; ++j) result[r][j] = strip[Wrap(stop - nudge - 1 + j, length)];
+  }
+  return result;
+}
+
+int Game::LineSymbol(int machine, int reel, int row) const {
+  const int nudge = reel_adjust[machine][reel];
+  const int shown = row - nudge;
+  const std::vector<int>& rows = reel_item[machine][reel];
+  if (shown >= 0 && shown < static_cast<int>(rows.size())) return rows[shown];
+  // A nudge past the window's edge: what the screen shows there is the next strip place.
+  const std::vector<int>& strip = REEL.at(reel);
+  if (strip.empty()) throw std::out_of_range("Game: reel " + std::to_string(reel) + " has no strip");
+  const long long stop = reel_index.at(machine).at(reel);
+  return strip[Wrap(stop - nudge - 1 + row, static_cast<int>(strip.size()))];
+}
+
+int Game::Range(int min, int maxExclusive) {
+  if (range_) return range_(min, maxExclusive);
+  const RandomRange& hook = DefaultRangeHook();
+  if (hook) return hook(min, maxExclusive);
+  return BuiltInRange(min, maxExclusive);
+}
+
+void Game::SetDefaultRandomRange(RandomRange range) {
+  DefaultRangeHook() = std::move(range);
+}
+
+void Game::SetDefaultCounterStore(std::shared_ptr<ISpinCountStore> store) {
+  DefaultStoreHook() = std::move(store);
+}
+
+std::shared_ptr<ISpinCountStore> Game::DefaultCounterStore() {
+  return DefaultStoreHook();
+}
+
+}  // namespace SlotsGame::Quillmoor

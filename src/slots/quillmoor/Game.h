@@ -1,0 +1,176 @@
+#pragma once
+// The mathematics of the Quillmoor machines: one plain class for all 14 themes. Per-theme
+// behaviour is a switch on the theme, not a class per theme; the public arrays are indexed
+// machine, reel, row and are read directly by the machine adapter, the screen and the tests.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace SlotsGame::Quillmoor {
+
+// Where the spin counters are kept (the account store in the product). Injected so the
+// mathematics can run headless and so tests can watch what it reads and writes.
+class ISpinCountStore {
+ public:
+  virtual ~ISpinCountStore() = default;
+  // The stored count; nothing when the key is missing or does not hold a number.
+  virtual std::optional<std::int64_t> GetCount(const std::string& key) = 0;
+  // Stores the count and schedules the store's save.
+  virtual void SetCount(const std::string& key, int value) = 0;
+};
+
+class Game {
+ public:
+  // Which machine mathematics a level runs; stored by member name in the level rows and used
+  // by name in the per-theme spin-count key. There is no member 0.
+  enum class Theme : std::int32_t {
+    x5 = 1,
+    x2345 = 2,
+    triple = 3,
+    bigbonus = 4,
+    deluxe = 5,
+    wildcherry = 6,
+    tripledouble = 7,
+    rwb = 8,
+    x10 = 9,
+    x50 = 10,
+    x100 = 11,
+    triple9 = 12,
+    triplex4 = 13,
+    american = 14,
+  };
+
+  // The kind of a line win; a lower value is a better kind.
+  enum class Types : std::int32_t {
+    super_triple__diamond = 1,
+    super_triple__bonus = 2,
+    super_double = 3,
+    superx10 = 4,
+    superx50 = 5,
+    superx100 = 6,
+    superx5 = 7,
+    superx4 = 8,
+    superx3 = 9,
+    superx2 = 10,
+    triple_seven_rwb = 11,
+    triple_seven_red = 12,
+    triple_seven_white = 13,
+    triple_seven_blue = 14,
+    triple_seven_any = 15,
+    triple_wild = 16,
+    triple_cherry = 17,
+    triple_double = 18,
+    red_white_blue = 19,
+    awesome = 20,
+    trivial = 21,
+    none = 22,
+  };
+
+  // Whole number from min up to but not including maxExclusive, equal chances.
+  using RandomRange = std::function<int(int min, int maxExclusive)>;
+
+  static constexpr const char* SpinCountKey = "QuillmoorSpinCountKey";
+  // The line bets the mathematics knows.
+  static constexpr std::array<int, 11> BET{50, 100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000};
+  static constexpr std::array<Theme, 14> THEME{
+      Theme::american, Theme::x5,         Theme::x2345,        Theme::triple,  Theme::bigbonus,
+      Theme::deluxe,   Theme::wildcherry, Theme::tripledouble, Theme::rwb,     Theme::x10,
+      Theme::x50,      Theme::x100,       Theme::triple9,      Theme::triplex4};
+  static constexpr std::array<Types, 2> noTipTypes{Types::none, Types::trivial};
+
+  // Uses the process-wide counter store and random range (see the setters below).
+  explicit Game(Theme theme);
+  // A null store reads every counter as 0 and keeps nothing; an empty range uses the default.
+  Game(Theme theme, std::shared_ptr<ISpinCountStore> counterStore, RandomRange range);
+
+  // Loads the theme's tables and builds the start window. Throws std::invalid_argument for a
+  // value that names no theme, before anything is changed.
+  void SetTheme(Theme theme);
+
+  // Copies of the first `_payline` pay lines (row of reel 0, 1, 2).
+  std::vector<std::array<int, 3>> GetPayLines() const;
+  // Copy of machine 0's window, reel by reel, rows 0 .. 2.
+  std::vector<std::vector<int>> GetReelResultItems() const;
+  // Machine 0's window after the nudge of each reel.
+  std::vector<std::vector<int>> GetReelAdjustResultItems() const;
+  // The nudges of machine 0 themselves (not a copy).
+  std::vector<int>& Adjusts() { return reel_adjust.at(0); }
+  const std::vector<int>& Adjusts() const { return reel_adjust.at(0); }
+
+  // Builds one reel's window and nudge from its stop. Throws std::out_of_range when the reel
+  // has no strip or the stop is outside it.
+  void GetItem(int machine, int reel);
+  // Prices machine's window over the first `_payline` lines (win_payline, win_type,
+  // win_position, win_machine, win_type_name). Throws std::out_of_range when a line wins and
+  // `_bet_index` names no entry of BET.
+  void GetWin(int machine);
+
+  // The random numbers of a spin.
+  int Range(int min, int maxExclusive);
+  ISpinCountStore* CounterStore() const { return counterStore_.get(); }
+  // "QuillmoorSpinCountKey_" + the theme's member name.
+  std::string ThemeSpinCountKey() const;
+
+  // Process-wide defaults for machines made with the one-argument constructor, so the adapter
+  // can make a Game from a level row alone. An empty range restores the built-in generator.
+  static void SetDefaultRandomRange(RandomRange range);
+  static void SetDefaultCounterStore(std::shared_ptr<ISpinCountStore> store);
+  static std::shared_ptr<ISpinCountStore> DefaultCounterStore();
+
+  // --- fields, in declared order ---
+  bool isBonusAvailable = false;
+  bool isBonusReadyToSpin = false;
+  int spin_count = 0;
+  int theme_spin_count = 0;
+  int lucky_timer = 0;
+  Theme _theme;
+  int _rank = 0;
+  std::vector<std::array<int, 3>> paylines;
+  std::vector<std::vector<int>> REEL;
+  std::vector<int> BONUS;  // bigbonus only; empty for every other theme
+  std::vector<float> PAYOUT;
+  int PAYLINES = 1;
+  int MULTIPLE = 3;
+  int MACHINE = 1;
+  int REEL_SIZE = 3;
+  int LUCKY_BASE = 0;
+  int LUCKY_BONUS = 0;
+  std::int64_t _win = 0;
+  int _bet_index = 0;
+  int _payline = 0;
+  std::vector<std::vector<int>> reel_index;              // [machine][reel]
+  std::vector<std::vector<std::vector<int>>> reel_item;  // [machine][reel][row]
+  std::vector<std::vector<int>> reel_adjust;             // [machine][reel]: -1, 0 or +1
+  std::vector<std::int64_t> win_machine;                 // [machine]
+  std::vector<std::vector<std::int64_t>> win_payline;    // [machine][line]
+  std::vector<std::vector<Types>> win_type;              // [machine][line]
+  Types win_type_name = Types::none;
+  std::vector<std::vector<std::vector<int>>> win_position;  // [machine][line][reel]; empty = none yet
+  std::vector<int> status_machine;
+  std::vector<std::vector<int>> status_reel;
+  int bonus_index = 0;
+  std::vector<std::vector<int>> identicals;
+
+ private:
+  void ResetSpinState();
+  void ReadCounters();
+  int LineSymbol(int machine, int reel, int row) const;
+
+  std::shared_ptr<ISpinCountStore> counterStore_;
+  RandomRange range_;
+};
+
+// The member name of a theme ("x5", "bigbonus", ...); a value that names no member gives its
+// number, as the level tables would show it.
+std::string ThemeName(Game::Theme theme);
+// The theme with exactly that member name.
+std::optional<Game::Theme> ParseTheme(std::string_view name);
+// The member name of a win kind; the number for a value that names no member.
+std::string TypesName(Game::Types type);
+
+}  // namespace SlotsGame::Quillmoor
