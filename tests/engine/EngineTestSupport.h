@@ -85,6 +85,13 @@ class LogCapture {
     Debug::SetEchoToStderr(false);
     token_ = Debug::AddListener([this](const std::string& m, const std::string&, LogType t) {
       lines.push_back({m, t});
+      if (t == LogType::Error) {
+        errors.push_back(m);
+      } else if (t == LogType::Warning) {
+        warnings.push_back(m);
+      } else if (t == LogType::Exception) {
+        exceptions.push_back(m);
+      }
     });
   }
   ~LogCapture() {
@@ -96,7 +103,14 @@ class LogCapture {
     for (const Line& line : lines) n += line.type == type;
     return n;
   }
+  bool AnyErrorContains(const std::string& text) const {
+    for (auto& e : errors) {
+      if (e.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   std::vector<Line> lines;
+  std::vector<std::string> errors, warnings, exceptions;
 
  private:
   int token_ = 0;
