@@ -39,6 +39,7 @@ class HttpClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new httplib::Server();
+    server_->set_keep_alive_max_count(1);  // close after each reply, so stop() need not wait
     server_->Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
     server_->Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(TinyPng(), "image/png");
