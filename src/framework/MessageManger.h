@@ -107,7 +107,8 @@ class MessageManger : public SingleObject<MessageManger> {
     void* target = const_cast<void*>(static_cast<const void*>(instance));
     std::lock_guard<std::mutex> guard(eventsLock_);
     ClientServerLib::ObjectHelper::OprationMethsAttribute<T, ClientServerLib::LocalMsgHanderAttribute>(
-        [&](const ClientServerLib::MethodInfo& method, const ClientServerLib::LocalMsgHanderAttribute& marker) {
+        [&](const ClientServerLib::MethodInfo& method,
+            const ClientServerLib::LocalMsgHanderAttribute& marker) {
           for (const std::string& key : marker.Keys()) {
             messageEvents[key].push_back(std::make_shared<MethodInfoAction>(&method, target, owner));
           }
@@ -126,7 +127,8 @@ class MessageManger : public SingleObject<MessageManger> {
     const void* target = static_cast<const void*>(instance);
     std::lock_guard<std::mutex> guard(eventsLock_);
     ClientServerLib::ObjectHelper::OprationMethsAttribute<T, ClientServerLib::LocalMsgHanderAttribute>(
-        [&](const ClientServerLib::MethodInfo& method, const ClientServerLib::LocalMsgHanderAttribute& marker) {
+        [&](const ClientServerLib::MethodInfo& method,
+            const ClientServerLib::LocalMsgHanderAttribute& marker) {
           for (const std::string& key : marker.Keys()) RemoveOne(key, target, method.Name());
         });
   }

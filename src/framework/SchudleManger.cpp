@@ -23,7 +23,9 @@ SchudleManger::~SchudleManger() {
   if (world_ && systemToken_ != 0) world_->RemoveSystem(systemToken_);
 }
 
-void SchudleManger::DefaultExceptionHandler(const std::exception& e) { Util::LogWarning(e.what()); }
+void SchudleManger::DefaultExceptionHandler(const std::exception& e) {
+  Util::LogWarning(e.what());
+}
 
 void SchudleManger::Awake() {
   world_ = node()->world();
@@ -125,13 +127,17 @@ bool SchudleManger::HasLoopSchudle(const LoopAction& action) const {
 
 // ---- frame items ----
 
-void SchudleManger::NextFrame(Action action) { NextFrame(1, std::move(action)); }
+void SchudleManger::NextFrame(Action action) {
+  NextFrame(1, std::move(action));
+}
 
 void SchudleManger::NextFrame(int count, Action action) {
   allSchudelItems.push_back(std::make_unique<FrameItem>(std::move(action), count));
 }
 
-void SchudleManger::NextFrameCallOnce(int64_t key, Action action) { NextFrameCallOnce(key, 1, std::move(action)); }
+void SchudleManger::NextFrameCallOnce(int64_t key, Action action) {
+  NextFrameCallOnce(key, 1, std::move(action));
+}
 
 void SchudleManger::NextFrameCallOnce(int64_t key, int count, Action action) {
   if (!frameCallOnceKeys.insert(key).second) return;

@@ -43,9 +43,10 @@ class LogCapture {
   explicit LogCapture(vantor::LogType kind = vantor::LogType::Warning) : saved_(Util::LogLevel()) {
     Util::LogLevel() = MyLogLevel::Log;
     vantor::Debug::SetEchoToStderr(false);
-    token_ = vantor::Debug::AddListener([this, kind](const std::string& msg, const std::string&, vantor::LogType t) {
-      if (t == kind) lines.push_back(msg);
-    });
+    token_ = vantor::Debug::AddListener(
+        [this, kind](const std::string& msg, const std::string&, vantor::LogType t) {
+          if (t == kind) lines.push_back(msg);
+        });
   }
   ~LogCapture() {
     vantor::Debug::RemoveListener(token_);

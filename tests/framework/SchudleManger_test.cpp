@@ -26,7 +26,9 @@ struct Ran {
   uint64_t frame;
   bool operator==(const Ran&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Ran& r) { return os << r.name << "@" << r.frame; }
+std::ostream& operator<<(std::ostream& os, const Ran& r) {
+  return os << r.name << "@" << r.frame;
+}
 
 class SchedulerTest : public ::testing::Test {
  protected:
@@ -211,7 +213,12 @@ TEST_F(SchedulerTest, LoopPeriodsDropTheFrameRemainder) {
   std::vector<uint64_t> frames;
   std::vector<uint64_t> immediate;
   script->AtUpdate(10, [&] {
-    S()->LoopSchudle([&](float, int) { frames.push_back(Frame()); return frames.size() < 3; }, 0.05f);
+    S()->LoopSchudle(
+        [&](float, int) {
+          frames.push_back(Frame());
+          return frames.size() < 3;
+        },
+        0.05f);
     S()->LoopSchudle(
         [&](float, int) {
           immediate.push_back(Frame());
@@ -410,10 +417,11 @@ TEST_F(SchedulerTest, ExceptionsGoToTheHandlerAndThePassGoesOn) {
   S()->Schudle([] { throw std::runtime_error("one-shot"); }, 0);
   S()->Schudle(Mark("after-one-shot"), 0);
   S()->LoopSchudle([](float, int) -> bool { throw std::runtime_error("loop"); }, 0, [&] { ++finishes; });
-  S()->LoopSchudle([](float, int) { return false; }, 0, [&] {
-    ++finishes;
-    throw std::runtime_error("finish is dropped");
-  });
+  S()->LoopSchudle([](float, int) { return false; }, 0,
+                   [&] {
+                     ++finishes;
+                     throw std::runtime_error("finish is dropped");
+                   });
   S()->NextFrame(0, [] { throw 42; });
   S()->NextFrameCallOnce(8, 0, [] { throw std::logic_error("frame"); });
   driver.Step();
