@@ -311,7 +311,12 @@ TEST_F(BusTest, DestroyedOwnersAreNotCalled) {
   bus->AddEvent(first);
   bus->AddEvent(second);
   bus->AddEvent(third);
-  third->onOne = [&] { vantor::DestroyImmediate(second->node()); };  // during the delivery
+  vantor::Node* secondNode = second->node();
+  bool destroyed = false;
+  third->onOne = [&] {  // during the first delivery
+    if (!destroyed) vantor::DestroyImmediate(secondNode);
+    destroyed = true;
+  };
   MessageManger::SendMessage(1, "a");
   driver.Step();
   vantor::Destroy(third->node());  // at the end of the next frame; no unregistering

@@ -450,8 +450,7 @@ TEST_F(SchedulerTest, MustExecuteSchudleRunsThroughIsStop) {
   });
   StepTo(40);
   ASSERT_EQ(FramesOf("must").size(), 1u);
-  EXPECT_GE(FramesOf("must")[0], 24u);
-  EXPECT_LE(FramesOf("must")[0], 26u);
+  EXPECT_EQ(FramesOf("must")[0], 25u);  // the engine's timed wait: 15 frames of 1/30 s
 }
 
 TEST_F(SchedulerTest, DestroyingTheSchedulerEndsItsPass) {
