@@ -21,8 +21,9 @@ class ReferenceObject {
 
   // Engine objects: a null pointer is none.
   template <class T>
-  requires std::is_base_of_v<vantor::Object, T> ReferenceObject(T* engineObject)  // NOLINT
-      : kind_(engineObject ? Kind::Engine : Kind::None), engine_(engineObject) {}
+  requires std::is_base_of_v<vantor::Object, std::remove_cv_t<T>> ReferenceObject(T* engineObject)  // NOLINT
+      : kind_(engineObject ? Kind::Engine : Kind::None),
+        engine_(const_cast<std::remove_cv_t<T>*>(engineObject)) {}
   template <class T>
   ReferenceObject(const vantor::Ref<T>& ref)  // NOLINT
       : kind_(ref.RawPointer() ? Kind::Engine : Kind::None), engine_(ref) {}

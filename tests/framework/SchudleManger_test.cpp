@@ -357,18 +357,20 @@ TEST_F(SchedulerTest, DeadEngineReferencesDropTheirItems) {
   S()->Schudle(Mark("panel"), 0.5f, panel);
   S()->Schudle(Mark("component"), 0.5f, onPanel);
   S()->Schudle(Mark("ref"), 0.5f, vantor::Ref<vantor::Node>(panel));
+  S()->Schudle(Mark("const"), 0.5f, static_cast<const vantor::Node*>(panel));
   S()->Schudle(Mark("plain"), 0.5f, &plainObject);
   S()->Schudle(Mark("none"), 0.5f);
   driver.Step(5);
   vantor::Destroy(panel);  // at the end of the next frame, after its late pass
   driver.Step();
-  EXPECT_EQ(S()->ItemCount(), 5u);
+  EXPECT_EQ(S()->ItemCount(), 6u);
   driver.Step();
   EXPECT_EQ(S()->ItemCount(), 2u);  // dropped unrun in the first pass after the destroy
   driver.Step(20);
   EXPECT_TRUE(FramesOf("panel").empty());
   EXPECT_TRUE(FramesOf("component").empty());
   EXPECT_TRUE(FramesOf("ref").empty());
+  EXPECT_TRUE(FramesOf("const").empty());
   EXPECT_EQ(FramesOf("plain").size(), 1u);
   EXPECT_EQ(FramesOf("none").size(), 1u);
 }
