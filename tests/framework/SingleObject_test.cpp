@@ -56,5 +56,10 @@ TEST(SingleObjectTest, ANewWorldStartsAFreshRun) {
   EXPECT_NE(ManagerA::I(), nullptr);
 }
 
+TEST(SingleObjectTest, NoWorldIsAClearError) {
+  ASSERT_EQ(vantor::World::Current(), nullptr);
+  EXPECT_THROW(ManagerB::I(), std::logic_error);
+}
+
 }  // namespace
 }  // namespace CFramework
