@@ -41,7 +41,7 @@ class SingleObject : public vantor::Component {
   }
 
   // True once the manager of this run has been destroyed.
-  static bool IsDestroyed() { return StateForCurrentWorld().isDestroy; }
+  static bool ManagerDestroyed() { return StateForCurrentWorld().isDestroy; }
 
   void OnDestroy() override { StateForCurrentWorld().isDestroy = true; }
 

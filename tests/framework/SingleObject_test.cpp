@@ -42,7 +42,7 @@ TEST(SingleObjectTest, NeverRecreatedAfterDestruction) {
   ManagerA* a = ManagerA::I();
   vantor::DestroyImmediate(a);
   EXPECT_EQ(ManagerA::I(), nullptr);
-  EXPECT_TRUE(ManagerA::IsDestroyed());
+  EXPECT_TRUE(ManagerA::ManagerDestroyed());
   EXPECT_EQ(driver.world().FindObjectOfType<ManagerA>(), nullptr);
 }
 
