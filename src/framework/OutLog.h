@@ -6,6 +6,8 @@
 // drawing, so a front draws ScreenLines() (red, top to bottom).
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/Reflection.h"
@@ -23,7 +25,7 @@ class OutLog : public vantor::Component {
   static void Log(const Values&... values) {
     std::string text;
     bool first = true;
-    ((text += (first ? "" : ", "), text += ClientServerLib::detail::ValueText(values), first = false), ...);
+    ((text += (first ? "" : ", "), text += Text(values), first = false), ...);
     AddScreenLine(text);
   }
 
@@ -38,6 +40,16 @@ class OutLog : public vantor::Component {
   void OnDestroy() override;
 
  private:
+  template <class T>
+  static std::string Text(const T& value) {
+    if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const char*>) {
+      return value ? std::string(value) : std::string();
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      return std::string(std::string_view(value));
+    } else {
+      return ClientServerLib::detail::ValueText(value);
+    }
+  }
   static void AddScreenLine(const std::string& text);
   static void OnEngineLog(const std::string& message, const std::string& stack, vantor::LogType type);
 
