@@ -5,15 +5,29 @@
 
 namespace CFramework {
 
-std::string AppConst::AppName() { return vantor::Application::productName(); }
+std::string AppConst::AppName() {
+  return vantor::Application::productName();
+}
 
-void AppConst::SetAppName(const std::string& name) { vantor::Application::SetProductName(name); }
+void AppConst::SetAppName(const std::string& name) {
+  vantor::Application::SetProductName(name);
+}
 
-std::string AppConst::ResDir() { return Util::persistentDataPath() + "GameRes/"; }
-std::string AppConst::DataDir() { return Util::persistentDataPath() + "GameData/"; }
-std::string AppConst::DownloadDir() { return Util::persistentDataPath() + "GameDownload/"; }
-std::string AppConst::CacheDir() { return Util::persistentDataPath() + "GameCache/"; }
-std::string AppConst::TempDir() { return Util::persistentDataPath() + "GameTemp/"; }
+std::string AppConst::ResDir() {
+  return Util::persistentDataPath() + "GameRes/";
+}
+std::string AppConst::DataDir() {
+  return Util::persistentDataPath() + "GameData/";
+}
+std::string AppConst::DownloadDir() {
+  return Util::persistentDataPath() + "GameDownload/";
+}
+std::string AppConst::CacheDir() {
+  return Util::persistentDataPath() + "GameCache/";
+}
+std::string AppConst::TempDir() {
+  return Util::persistentDataPath() + "GameTemp/";
+}
 
 void AppConst::ResetDefaults() {
   ServersIps = {kLoopback, kLoopback, kLoopback};
@@ -44,6 +58,8 @@ void AppConst::ResetDefaults() {
   AppConfigs::logLevel = MyLogLevel::Exception;
 }
 
-float AppConfigs::NetDealy() { return vantor::Random::Range(0.0f, 5.0f); }
+float AppConfigs::NetDealy() {
+  return vantor::Random::Range(0.0f, 5.0f);
+}
 
 }  // namespace CFramework

@@ -100,8 +100,8 @@ class GameConfig {
   static inline int CallNumberCount = 30;
   static inline int RounderTime = 80;
   static inline ClientServerLib::TimeSpan BounsPoolTime{24, 0, 0};
-  static inline std::array<int, 16> KenoBetNumbers{1,      5,       25,      100,      500,     2500,
-                                                   10000,  50000,   100000,  500000,   1000000, 2500000,
+  static inline std::array<int, 16> KenoBetNumbers{1,       5,        25,       100,      500,     2500,
+                                                   10000,   50000,    100000,   500000,   1000000, 2500000,
                                                    5000000, 10000000, 50000000, 100000000};
   static inline int KenoMaxBetLevel = 10;
   static inline int KenoBounsFreeTimes = 12;

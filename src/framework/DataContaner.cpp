@@ -9,7 +9,9 @@ std::unordered_map<uint64_t, vantor::Ref<DataContaner>>& AllContaner() {
   return all;
 }
 
-bool Usable(const vantor::Node* node) { return node != nullptr && !node->IsDestroyed(); }
+bool Usable(const vantor::Node* node) {
+  return node != nullptr && !node->IsDestroyed();
+}
 }  // namespace
 
 DataContaner::Contaner* DataContaner::GetContaner(vantor::Node* node, bool isForce) {
@@ -28,9 +30,13 @@ DataContaner::Contaner* DataContaner::GetContaner(vantor::Node* node, bool isFor
   return &component->_contaner;
 }
 
-void DataContaner::ClearnCahce() { AllContaner().clear(); }
+void DataContaner::ClearnCahce() {
+  AllContaner().clear();
+}
 
-size_t DataContaner::CacheCount() { return AllContaner().size(); }
+size_t DataContaner::CacheCount() {
+  return AllContaner().size();
+}
 
 void DataContaner::OnDestroy() {
   _contaner.clear();

@@ -141,7 +141,8 @@ class AttachDataExtention {
     try {
       T next = seter(std::move(current));
       // Looked up again: the seter may have touched the tables or the host.
-      if (ValueTable* after = GetContaner(obj, host)) (*after)[key] = ClientServerLib::Object(std::move(next));
+      if (ValueTable* after = GetContaner(obj, host))
+        (*after)[key] = ClientServerLib::Object(std::move(next));
     } catch (const std::exception& e) {
       Util::LogException(e.what());
     }

@@ -20,12 +20,15 @@ std::string_view Trim(std::string_view text) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
 
-[[noreturn]] void OutOfRange() { throw JsonException("value was either too large or too small for the integer"); }
+[[noreturn]] void OutOfRange() {
+  throw JsonException("value was either too large or too small for the integer");
+}
 
 int64_t ParseInteger(std::string_view raw, int64_t min, int64_t max) {
   std::string_view text = Trim(raw);
@@ -61,25 +64,33 @@ const JsonExtend::JsonNode* JsonExtend::Find(const JsonNode* data, const std::st
 
 bool JsonExtend::ToBoolean(const JsonNode& value) {
   switch (value.type()) {
-    case JsonNode::value_t::null: return false;
-    case JsonNode::value_t::boolean: return value.get<bool>();
-    case JsonNode::value_t::number_integer: return value.get<int64_t>() != 0;
-    case JsonNode::value_t::number_unsigned: return value.get<uint64_t>() != 0;
-    case JsonNode::value_t::number_float: return value.get<double>() != 0;
+    case JsonNode::value_t::null:
+      return false;
+    case JsonNode::value_t::boolean:
+      return value.get<bool>();
+    case JsonNode::value_t::number_integer:
+      return value.get<int64_t>() != 0;
+    case JsonNode::value_t::number_unsigned:
+      return value.get<uint64_t>() != 0;
+    case JsonNode::value_t::number_float:
+      return value.get<double>() != 0;
     case JsonNode::value_t::string: {
       std::string_view text = Trim(value.get_ref<const std::string&>());
       if (EqualsIgnoreCase(text, "true")) return true;
       if (EqualsIgnoreCase(text, "false")) return false;
       throw JsonException("string was not recognized as a valid boolean");
     }
-    default: throw JsonException(std::string("a JSON ") + value.type_name() + " does not convert to a boolean");
+    default:
+      throw JsonException(std::string("a JSON ") + value.type_name() + " does not convert to a boolean");
   }
 }
 
 int64_t JsonExtend::ToInteger(const JsonNode& value, int64_t min, int64_t max) {
   switch (value.type()) {
-    case JsonNode::value_t::null: return 0;
-    case JsonNode::value_t::boolean: return value.get<bool>() ? 1 : 0;
+    case JsonNode::value_t::null:
+      return 0;
+    case JsonNode::value_t::boolean:
+      return value.get<bool>() ? 1 : 0;
     case JsonNode::value_t::number_integer: {
       const auto v = value.get<int64_t>();
       if (v < min || v > max) OutOfRange();
@@ -93,14 +104,17 @@ int64_t JsonExtend::ToInteger(const JsonNode& value, int64_t min, int64_t max) {
     case JsonNode::value_t::number_float: {
       const double rounded = std::nearbyint(value.get<double>());  // half to even
       // 2^63 itself is out of range; every double below it converts exactly.
-      if (!(rounded >= static_cast<double>(min) && rounded < -static_cast<double>(std::numeric_limits<int64_t>::min())))
+      if (!(rounded >= static_cast<double>(min) &&
+            rounded < -static_cast<double>(std::numeric_limits<int64_t>::min())))
         OutOfRange();
       const auto v = static_cast<int64_t>(rounded);
       if (v < min || v > max) OutOfRange();
       return v;
     }
-    case JsonNode::value_t::string: return ParseInteger(value.get_ref<const std::string&>(), min, max);
-    default: throw JsonException(std::string("a JSON ") + value.type_name() + " does not convert to an integer");
+    case JsonNode::value_t::string:
+      return ParseInteger(value.get_ref<const std::string&>(), min, max);
+    default:
+      throw JsonException(std::string("a JSON ") + value.type_name() + " does not convert to an integer");
   }
 }
 

@@ -15,7 +15,9 @@ namespace CFramework {
 
 namespace fs = std::filesystem;
 
-LogManger::~LogManger() { RemoveListener(); }
+LogManger::~LogManger() {
+  RemoveListener();
+}
 
 std::mutex& LogManger::QueueLock() {
   static std::mutex lock;
@@ -39,13 +41,25 @@ void LogManger::Post(MyLogLevel level, const std::string& message) {
   QueueCount().store(Queue().size(), std::memory_order_release);
 }
 
-void LogManger::Log(const std::string& message) { Post(MyLogLevel::Log, message); }
-void LogManger::LogWarning(const std::string& message) { Post(MyLogLevel::Warning, message); }
-void LogManger::LogException(const std::string& message) { Post(MyLogLevel::Exception, message); }
-void LogManger::LogException(const std::exception& exception) { Post(MyLogLevel::Exception, exception.what()); }
-void LogManger::LogError(const std::string& message) { Post(MyLogLevel::Error, message); }
+void LogManger::Log(const std::string& message) {
+  Post(MyLogLevel::Log, message);
+}
+void LogManger::LogWarning(const std::string& message) {
+  Post(MyLogLevel::Warning, message);
+}
+void LogManger::LogException(const std::string& message) {
+  Post(MyLogLevel::Exception, message);
+}
+void LogManger::LogException(const std::exception& exception) {
+  Post(MyLogLevel::Exception, exception.what());
+}
+void LogManger::LogError(const std::string& message) {
+  Post(MyLogLevel::Error, message);
+}
 
-size_t LogManger::PendingCount() { return QueueCount().load(std::memory_order_acquire); }
+size_t LogManger::PendingCount() {
+  return QueueCount().load(std::memory_order_acquire);
+}
 
 void LogManger::Update() {
   // The cheap check first: most frames post nothing.
@@ -65,11 +79,20 @@ void LogManger::Update() {
     }
     for (const LogItem& item : batch) {
       switch (item.type) {
-        case MyLogLevel::Log: Util::Log(item.message); break;
-        case MyLogLevel::Warning: Util::LogWarning(item.message); break;
-        case MyLogLevel::Exception: Util::LogException(item.message); break;
-        case MyLogLevel::Error: Util::LogError(item.message); break;
-        default: break;  // no console call for other levels
+        case MyLogLevel::Log:
+          Util::Log(item.message);
+          break;
+        case MyLogLevel::Warning:
+          Util::LogWarning(item.message);
+          break;
+        case MyLogLevel::Exception:
+          Util::LogException(item.message);
+          break;
+        case MyLogLevel::Error:
+          Util::LogError(item.message);
+          break;
+        default:
+          break;  // no console call for other levels
       }
     }
   }
@@ -134,24 +157,31 @@ void LogManger::Init(bool isLogToFile, MyLogLevel logLevel) {
 
 MyLogLevel LogManger::VantorLogToMyLogLevel(vantor::LogType type) {
   switch (type) {
-    case vantor::LogType::Error: return MyLogLevel::Error;
-    case vantor::LogType::Assert: return MyLogLevel::Assert;
-    case vantor::LogType::Warning: return MyLogLevel::Warning;
-    case vantor::LogType::Log: return MyLogLevel::Log;
-    case vantor::LogType::Exception: return MyLogLevel::Exception;
+    case vantor::LogType::Error:
+      return MyLogLevel::Error;
+    case vantor::LogType::Assert:
+      return MyLogLevel::Assert;
+    case vantor::LogType::Warning:
+      return MyLogLevel::Warning;
+    case vantor::LogType::Log:
+      return MyLogLevel::Log;
+    case vantor::LogType::Exception:
+      return MyLogLevel::Exception;
   }
   return MyLogLevel::Log;
 }
 
-std::string LogManger::logFilePath() { return ProjectDefine::LogPath() + "app.log"; }
+std::string LogManger::logFilePath() {
+  return ProjectDefine::LogPath() + "app.log";
+}
 
 std::string LogManger::FormatFileLine(const ClientServerLib::DateTime& localTime, MyLogLevel level,
                                       const std::string& message) {
   char stamp[32];
-  std::snprintf(stamp, sizeof(stamp), "%02d-%02d-%02d %02d:%02d:%02d", localTime.Year() % 100, localTime.Month(),
-                localTime.Day(), localTime.Hour(), localTime.Minute(), localTime.Second());
-  return std::string(stamp) + ":" + ClientServerLib::EnumInfoOf<MyLogLevel>().NameOf(static_cast<int64_t>(level)) +
-         "-->>>" + message;
+  std::snprintf(stamp, sizeof(stamp), "%02d-%02d-%02d %02d:%02d:%02d", localTime.Year() % 100,
+                localTime.Month(), localTime.Day(), localTime.Hour(), localTime.Minute(), localTime.Second());
+  return std::string(stamp) + ":" +
+         ClientServerLib::EnumInfoOf<MyLogLevel>().NameOf(static_cast<int64_t>(level)) + "-->>>" + message;
 }
 
 void LogManger::FileSink::OnEngineLog(const std::string& message, const std::string& stack,

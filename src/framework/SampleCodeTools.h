@@ -7,8 +7,8 @@ namespace CFramework {
 
 class SampleCodeTools {
  public:
-  static constexpr std::array<std::string_view, 10> baseComnonTypes{"float", "double", "char", "byte",  "short",
-                                                                    "int",   "long",   "string", "enum", "bool"};
+  static constexpr std::array<std::string_view, 10> baseComnonTypes{
+      "float", "double", "char", "byte", "short", "int", "long", "string", "enum", "bool"};
 
   static constexpr bool IsBaseType(std::string_view type) {
     for (std::string_view name : baseComnonTypes) {

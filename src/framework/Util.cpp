@@ -50,7 +50,9 @@ std::string Util::MD5Bytes(const std::vector<uint8_t>* datas) {
   return MD5Bytes(std::span<const uint8_t>(*datas));
 }
 
-std::string Util::MD5Bytes(std::span<const uint8_t> datas) { return ClientServerLib::EncryptHelper::MD5Bytes(datas); }
+std::string Util::MD5Bytes(std::span<const uint8_t> datas) {
+  return ClientServerLib::EncryptHelper::MD5Bytes(datas);
+}
 
 void Util::ClearMemory() {
   // Copied first: a releaser may replace itself.
@@ -58,11 +60,17 @@ void Util::ClearMemory() {
   if (releaser) releaser();
 }
 
-void Util::SetUnusedAssetsReleaser(std::function<void()> releaser) { AssetsReleaser() = std::move(releaser); }
+void Util::SetUnusedAssetsReleaser(std::function<void()> releaser) {
+  AssetsReleaser() = std::move(releaser);
+}
 
-std::string Util::persistentDataPath() { return vantor::Application::persistentDataPath(); }
+std::string Util::persistentDataPath() {
+  return vantor::Application::persistentDataPath();
+}
 
-std::string Util::streamingAssetsPath() { return vantor::Application::streamingAssetsPath() + "/"; }
+std::string Util::streamingAssetsPath() {
+  return vantor::Application::streamingAssetsPath() + "/";
+}
 
 std::string Util::GetFilePathToWWWPath(const std::string& path) {
   if (path.find("file://") != std::string::npos) return path;

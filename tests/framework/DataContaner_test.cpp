@@ -24,9 +24,10 @@ class AttachedValues : public ::testing::Test {
   void SetUp() override {
     vantor::Debug::SetEchoToStderr(false);
     DataContaner::ClearnCahce();
-    token_ = vantor::Debug::AddListener([this](const std::string& msg, const std::string&, vantor::LogType type) {
-      if (type == vantor::LogType::Exception) exceptions_.push_back(msg);
-    });
+    token_ =
+        vantor::Debug::AddListener([this](const std::string& msg, const std::string&, vantor::LogType type) {
+          if (type == vantor::LogType::Exception) exceptions_.push_back(msg);
+        });
   }
   void TearDown() override {
     vantor::Debug::RemoveListener(token_);
@@ -129,10 +130,13 @@ TEST_F(AttachedValues, UpdateData) {
   // A stored null of a nullable type reaches the setter as null.
   Ext::AddData(node, "list", Callbacks());
   bool sawNull = false;
-  Ext::UpdateData<Callbacks>(node, node, "list", [&](Callbacks c) {
-    sawNull = c == nullptr;
-    return std::make_shared<std::vector<std::function<void()>>>(2);
-  }, std::make_shared<std::vector<std::function<void()>>>());
+  Ext::UpdateData<Callbacks>(
+      node, node, "list",
+      [&](Callbacks c) {
+        sawNull = c == nullptr;
+        return std::make_shared<std::vector<std::function<void()>>>(2);
+      },
+      std::make_shared<std::vector<std::function<void()>>>());
   EXPECT_TRUE(sawNull);
   EXPECT_EQ(Ext::GetData<Callbacks>(node, "list")->size(), 2u);
   Ext::UpdateData<int>(node, "", addOne);
@@ -163,25 +167,35 @@ TEST_F(AttachedValues, ValuesLiveAndDieWithTheirHost) {
   vantor::DestroyImmediate(owner);
   EXPECT_EQ(keeper->GetComponent<DataContaner>()->_contaner.at(ownerId).at("v").Get<int>(), 42);
 
-  // The host going drops every value it kept, for every owner.
+  // The host going drops every value it kept, for every owner: a kept object is released.
+  auto shared = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = shared;
+  Ext::AddData(b, host, "obj", std::move(shared));
+  vantor::Ref<vantor::Node> hostRef(host);
   vantor::Destroy(host);
+  EXPECT_FALSE(watch.expired());  // deferred to the end of the frame
   driver_.Step();
-  EXPECT_EQ(Ext::GetContaner(b, host), nullptr);  // destroyed host: none
-  EXPECT_EQ(Ext::GetData<int>(b, static_cast<vantor::Node*>(nullptr), "wait", -1), -1);
-  // A new host node starts empty.
-  vantor::Node* again = vantor::Node::Create("TipLayer");
-  EXPECT_FALSE(Ext::HasData(b, again, "wait"));
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(hostRef);
+  EXPECT_EQ(Ext::GetContaner(b, hostRef.Get()), nullptr);  // no host: none
+  EXPECT_EQ(Ext::GetData<int>(b, hostRef.Get(), "wait", -1), -1);
+  EXPECT_EQ(b->GetComponent<DataContaner>(), nullptr);
 }
 
-TEST_F(AttachedValues, DestroyingTheHostEmptiesItsTablesAndItsCacheEntry) {
+TEST_F(AttachedValues, DestroyingTheContainerDropsItsValuesAndItsCacheEntry) {
   vantor::Node* host = vantor::Node::Create("H");
   vantor::Node* owner = vantor::Node::Create("O");
-  Ext::AddData(owner, host, "v", 1);
+  auto shared = std::make_shared<int>(1);
+  std::weak_ptr<int> watch = shared;
+  Ext::AddData(owner, host, "v", std::move(shared));
   EXPECT_EQ(DataContaner::CacheCount(), 1u);
-  DataContaner* component = host->GetComponent<DataContaner>();
-  vantor::DestroyImmediate(host);
-  EXPECT_TRUE(component->_contaner.empty());  // memory goes at the end of the frame
+  vantor::DestroyImmediate(host->GetComponent<DataContaner>());
+  EXPECT_TRUE(watch.expired());
   EXPECT_EQ(DataContaner::CacheCount(), 0u);
+  // The host lives on: a fresh, empty container is made on the next use.
+  EXPECT_FALSE(Ext::HasData(owner, host, "v"));
+  EXPECT_NE(host->GetComponent<DataContaner>(), nullptr);
+  EXPECT_EQ(DataContaner::CacheCount(), 1u);
 }
 
 TEST_F(AttachedValues, CacheIsClearedWholeOnAMissPastFifty) {

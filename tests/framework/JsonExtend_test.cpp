@@ -20,8 +20,8 @@ TEST(JsonExtendTest, IntegerReads) {
     int64_t asInt;
     int64_t asLong;
   };
-  for (const Case& c : {Case{"missing", -1, -1}, Case{"int", 12, 12}, Case{"text12", 12, 12}, Case{"spaced", -7, -7},
-                        Case{"null", 0, 0}, Case{"half", 2, 2}, Case{"yes", 1, 1}}) {
+  for (const Case& c : {Case{"missing", -1, -1}, Case{"int", 12, 12}, Case{"text12", 12, 12},
+                        Case{"spaced", -7, -7}, Case{"null", 0, 0}, Case{"half", 2, 2}, Case{"yes", 1, 1}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(JsonExtend::GetInt(&kData, c.key), c.asInt);
     EXPECT_EQ(JsonExtend::GetLong(&kData, c.key), c.asLong);
@@ -48,9 +48,10 @@ TEST(JsonExtendTest, BooleanReads) {
     bool dflt;
     bool expected;
   };
-  for (const Case& c : {Case{"missing", true, true}, Case{"missing", false, false}, Case{"flagT", false, true},
-                        Case{"flagF", true, false}, Case{"one", false, true}, Case{"zero", true, false},
-                        Case{"half", false, true}, Case{"null", true, false}, Case{"yes", false, true}}) {
+  for (const Case& c :
+       {Case{"missing", true, true}, Case{"missing", false, false}, Case{"flagT", false, true},
+        Case{"flagF", true, false}, Case{"one", false, true}, Case{"zero", true, false},
+        Case{"half", false, true}, Case{"null", true, false}, Case{"yes", false, true}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(JsonExtend::GetBool(&kData, c.key, c.dflt), c.expected);
   }

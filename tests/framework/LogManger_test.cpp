@@ -35,10 +35,11 @@ class LogFixture : public ::testing::Test {
     // 2021-03-04 05:06:07 local time.
     const int64_t local = DateTime(2021, 3, 4, 5, 6, 7).Ticks();
     TimeHelper::SetClock([local] { return DateTime(local, DateTimeKind::Local).ToUniversalTime().Ticks(); });
-    token_ = vantor::Debug::AddListener([this](const std::string& msg, const std::string&, vantor::LogType type) {
-      lines_.push_back(msg);
-      types_.push_back(type);
-    });
+    token_ =
+        vantor::Debug::AddListener([this](const std::string& msg, const std::string&, vantor::LogType type) {
+          lines_.push_back(msg);
+          types_.push_back(type);
+        });
   }
   void TearDown() override {
     vantor::Debug::RemoveListener(token_);
@@ -161,7 +162,8 @@ TEST_F(LogFixture, FileOverTheLimitIsEmptiedAtStart) {
     SCOPED_TRACE(c.size);
     {
       fs::create_directories(ProjectDefine::LogPath());
-      std::ofstream(LogFile(), std::ios::binary | std::ios::trunc) << std::string(static_cast<size_t>(c.size), 'x');
+      std::ofstream(LogFile(), std::ios::binary | std::ios::trunc)
+          << std::string(static_cast<size_t>(c.size), 'x');
       vantor::HeadlessDriver driver;
       LogManger::I()->Init(true, MyLogLevel::Log);
       EXPECT_EQ(fs::file_size(LogFile()), static_cast<uintmax_t>(c.kept ? c.size : 0));

@@ -18,7 +18,9 @@ struct Event {
   bool operator==(const Event&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Event& e) { return os << e.kind << "@" << e.frame; }
+std::ostream& operator<<(std::ostream& os, const Event& e) {
+  return os << e.kind << "@" << e.frame;
+}
 
 // Presses the back key on the given frames and records what the watcher reports, per frame.
 struct BackKeyRun {
@@ -88,7 +90,8 @@ TEST(PlayerInputManagerTest, DefaultWindowAtThirtyFrames) {
     run.Run({30, 36}, 90);
     ASSERT_FALSE(run.events.empty());
     const bool oneDouble = run.events == std::vector<Event>{{"double", 36}};
-    const bool twoSingles = run.events.size() == 2 && run.events[0].kind == "single" && run.events[1].kind == "single";
+    const bool twoSingles =
+        run.events.size() == 2 && run.events[0].kind == "single" && run.events[1].kind == "single";
     EXPECT_TRUE(oneDouble || twoSingles);
   }
 }

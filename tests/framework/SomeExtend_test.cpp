@@ -35,7 +35,8 @@ TEST(SomeExtendTest, CallsOnlyPresentCallbacks) {
 }
 
 TEST(SampleCodeToolsTest, BaseTypeNamesAreCaseSensitive) {
-  for (const char* name : {"float", "double", "char", "byte", "short", "int", "long", "string", "enum", "bool"}) {
+  for (const char* name :
+       {"float", "double", "char", "byte", "short", "int", "long", "string", "enum", "bool"}) {
     EXPECT_TRUE(SampleCodeTools::IsBaseType(name)) << name;
   }
   for (const char* name : {"Int", "INT", "", "int ", "uint", "String", "object"}) {

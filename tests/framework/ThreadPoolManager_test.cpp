@@ -85,7 +85,8 @@ TEST(ThreadPoolManagerTest, AFailingItemIsPostedToTheLogQueue) {
   std::mutex lock;
   std::condition_variable changed;
   bool after = false;
-  ThreadPoolManager::I().DoThing([](ClientServerLib::Object) { throw std::runtime_error("worker failed"); }, nullptr);
+  ThreadPoolManager::I().DoThing([](ClientServerLib::Object) { throw std::runtime_error("worker failed"); },
+                                 nullptr);
   ThreadPoolManager::I().DoThing(
       [&](ClientServerLib::Object) {
         std::lock_guard<std::mutex> guard(lock);

@@ -31,7 +31,8 @@ TEST_F(ProjectDefineTest, AddressesWithTheDefaultSettings) {
   EXPECT_EQ(ProjectDefine::ConnectFacebook(), "http://127.0.0.1:5320/Player/ConnectFacebook");
   EXPECT_EQ(ProjectDefine::DownloadPlayerGameDatas(), "http://127.0.0.1:5320/Player/DownloadPlayerGameDatas");
   EXPECT_EQ(ProjectDefine::UploadPlayerGameDatas(), "http://127.0.0.1:5320/Player/UploadPlayerGameDatas");
-  EXPECT_EQ(ProjectDefine::GetServerPlayerDataVersion(), "http://127.0.0.1:5320/Player/GetServerPlayerDataVersion");
+  EXPECT_EQ(ProjectDefine::GetServerPlayerDataVersion(),
+            "http://127.0.0.1:5320/Player/GetServerPlayerDataVersion");
   EXPECT_EQ(ProjectDefine::UploadHeadPicUrl(), "http://127.0.0.1:5220/uploadpic");
 }
 

@@ -123,8 +123,12 @@ void ThreadPool::GetMaxThreads(int& workerThreads, int& completionPortThreads) {
   ThePool().GetMax(workerThreads, completionPortThreads);
 }
 
-bool ThreadPool::QueueUserWorkItem(std::function<void()> work) { return ThePool().Queue(std::move(work)); }
+bool ThreadPool::QueueUserWorkItem(std::function<void()> work) {
+  return ThePool().Queue(std::move(work));
+}
 
-size_t ThreadPool::PendingCount() { return ThePool().Pending(); }
+size_t ThreadPool::PendingCount() {
+  return ThePool().Pending();
+}
 
 }  // namespace vantor
