@@ -1,5 +1,7 @@
 #include "framework/LogManger.h"
 
+#include "framework/SchudleManger.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -97,26 +99,23 @@ void LogManger::Update() {
     }
   }
 
-  // The flush runs every _logToFileSpeed seconds of scaled time; the clock restarts at 0
-  // after each flush.
-  if (IsFileLogging()) {
-    if (flushClock_ >= _logToFileSpeed) {
-      flushClock_ = 0;
-      try {
-        FlushToFile();
-      } catch (const std::exception& e) {
-        StopFileLogging();
-        Util::LogWarning(e.what());
-      } catch (...) {
-        StopFileLogging();
-        Util::LogWarning("log file flush failed");
-      }
-    }
-    flushClock_ += vantor::Time::deltaTime();
+}
+
+bool LogManger::FlushTick(float, int) {
+  // An exception goes on to the scheduler's handler, which logs it as a warning and drops this
+  // item; file logging stops so that lines no longer pile up in memory.
+  try {
+    FlushToFile();
+  } catch (...) {
+    StopFileLogging();
+    throw;
   }
+  return true;
 }
 
 void LogManger::OnDestroy() {
+  if (flushScheduled_ && SchudleManger::I()) SchudleManger::I()->RemoveLoopSchudle(SchudleManger::LoopAction(this, &LogManger::FlushTick));
+  flushScheduled_ = false;
   if (IsFileLogging()) {
     try {
       FlushToFile();
@@ -148,7 +147,8 @@ void LogManger::Init(bool isLogToFile, MyLogLevel logLevel) {
   if (!sizeError && size > static_cast<uintmax_t>(kMaxLogFileBytes)) {
     std::ofstream(path, std::ios::binary | std::ios::trunc);
   }
-  flushClock_ = 0;
+  SchudleManger::I()->LoopSchudle(SchudleManger::LoopAction(this, &LogManger::FlushTick), _logToFileSpeed);
+  flushScheduled_ = true;
   listenerToken_ = vantor::Debug::AddListener(
       [sink = sink_](const std::string& message, const std::string& stack, vantor::LogType type) {
         sink->OnEngineLog(message, stack, type);

@@ -98,7 +98,9 @@ class LogManger : public SingleObject<LogManger> {
 
   std::shared_ptr<FileSink> sink_ = std::make_shared<FileSink>();
   int listenerToken_ = 0;
-  float flushClock_ = 0;  // scaled seconds since the last flush
+  // The repeating scheduler item that flushes the file cache every _logToFileSpeed seconds.
+  bool FlushTick(float age, int calls);
+  bool flushScheduled_ = false;
 };
 
 }  // namespace CFramework

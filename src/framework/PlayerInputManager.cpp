@@ -1,8 +1,14 @@
 #include "framework/PlayerInputManager.h"
 
+#include "vantor/ui/Input.h"
+
 #include "vantor/core/Time.h"
 
 namespace CFramework {
+
+bool EngineInputSource::BackKeyUp() { return vantor::Input::GetKeyUp(vantor::KeyCode::Escape); }
+bool EngineInputSource::AnyKeyDown() { return vantor::Input::anyKeyDown(); }
+int EngineInputSource::TouchCount() { return vantor::Input::touchCount(); }
 
 void PlayerInputManager::StartCheckOpration(float outTime, std::function<void()> outTimeCallBack) {
   oprationOutime = outTime;

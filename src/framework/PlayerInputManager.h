@@ -46,6 +46,15 @@ class SettableInputSource : public PlayerInputSource {
   int touchCount = 0;
 };
 
+// The engine's own input: the back key is Escape (what the drivers send for the phone's back
+// key), any key going down, and the touches on the screen.
+class EngineInputSource : public PlayerInputSource {
+ public:
+  bool BackKeyUp() override;
+  bool AnyKeyDown() override;
+  int TouchCount() override;
+};
+
 class PlayerInputManager : public SingleObject<PlayerInputManager> {
  public:
   // Nothing to do: reading I() is what creates the manager.
@@ -55,7 +64,7 @@ class PlayerInputManager : public SingleObject<PlayerInputManager> {
   // more than `outTime` seconds.
   void StartCheckOpration(float outTime, std::function<void()> outTimeCallBack);
 
-  // The source read every frame; none reads as no input.
+  // The source read every frame: the engine's input unless replaced; none reads as no input.
   void SetInputSource(std::shared_ptr<PlayerInputSource> source) { source_ = std::move(source); }
   const std::shared_ptr<PlayerInputSource>& inputSource() const { return source_; }
 
@@ -76,7 +85,7 @@ class PlayerInputManager : public SingleObject<PlayerInputManager> {
   void CheckOpration(float now);
   void CheckBackKey(float now);
 
-  std::shared_ptr<PlayerInputSource> source_;
+  std::shared_ptr<PlayerInputSource> source_ = std::make_shared<EngineInputSource>();
 };
 
 }  // namespace CFramework

@@ -166,3 +166,26 @@ TEST(PlayerInputManagerTest, IdleWatchStandsStillAtTimeScaleZero) {
 
 }  // namespace
 }  // namespace CFramework
+
+namespace CFramework {
+namespace {
+
+TEST(PlayerInputManagerTest, ReadsTheEngineBackKeyByDefault) {
+  int singles = 0, doubles = 0;
+  vantor::HeadlessDriver driver;
+  PlayerInputManager* manager = PlayerInputManager::I();
+  manager->onAnglePress.Add([&] { ++singles; });
+  manager->onDoublePrss.Add([&] { ++doubles; });
+  driver.Step();
+  driver.BackKey();
+  driver.RunFor(0.5);
+  EXPECT_EQ(singles, 1);
+  driver.BackKey();
+  driver.BackKey();
+  driver.RunFor(0.5);
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(singles, 1);
+}
+
+}  // namespace
+}  // namespace CFramework
