@@ -89,8 +89,10 @@ class LogCapture {
   LogCapture() : saved_(CFramework::Util::LogLevel()) {
     CFramework::Util::LogLevel() = CFramework::MyLogLevel::Log;
     vantor::Debug::SetEchoToStderr(false);
-    token_ = vantor::Debug::AddListener(
-        [this](const std::string& msg, const std::string&, vantor::LogType type) { lines.push_back({msg, type}); });
+    token_ =
+        vantor::Debug::AddListener([this](const std::string& msg, const std::string&, vantor::LogType type) {
+          lines.push_back({msg, type});
+        });
   }
   ~LogCapture() {
     vantor::Debug::RemoveListener(token_);

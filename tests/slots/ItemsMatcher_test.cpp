@@ -12,6 +12,9 @@
 #include "slots/core/MatchResults.h"
 #include "slots/core/MatchTypes.h"
 
+using slots_test::Board;
+using slots_test::Keys;
+using slots_test::Sym;
 using SlotsGame::Commom::NoLineMatcher;
 using SlotsGame::Core::CellList;
 using SlotsGame::Core::ItemMatchResult;
@@ -19,9 +22,6 @@ using SlotsGame::Core::ItemsMatcher;
 using SlotsGame::Core::LineMatchType;
 using SlotsGame::Core::MatchItem;
 using SlotsGame::Core::ReelItem;
-using slots_test::Board;
-using slots_test::Keys;
-using slots_test::Sym;
 
 namespace {
 
@@ -37,7 +37,8 @@ Matcher::MatchTest AtLeast(size_t hits) {
 
 std::string Places(const CellList<ReelItem>& cells) {
   std::string out;
-  for (const auto& c : cells) out += "(" + std::to_string(c->ReelIndex()) + "," + std::to_string(c->RowIndex()) + ")";
+  for (const auto& c : cells)
+    out += "(" + std::to_string(c->ReelIndex()) + "," + std::to_string(c->RowIndex()) + ")";
   return out;
 }
 

@@ -10,6 +10,9 @@
 #include "slots/core/MatchTypes.h"
 #include "slots/core/SlotsPayLine.h"
 
+using slots_test::Board;
+using slots_test::Keys;
+using slots_test::Sym;
 using SlotsGame::Core::LineMatcher;
 using SlotsGame::Core::LineMatchResult;
 using SlotsGame::Core::LineMatchType;
@@ -17,9 +20,6 @@ using SlotsGame::Core::MatchTypePtr;
 using SlotsGame::Core::PayLinePtr;
 using SlotsGame::Core::ReelItem;
 using SlotsGame::Core::SlotsPayLine;
-using slots_test::Board;
-using slots_test::Keys;
-using slots_test::Sym;
 
 namespace {
 
@@ -27,8 +27,8 @@ std::vector<MatchTypePtr> PayTable(const std::vector<std::pair<std::string, doub
   std::vector<MatchTypePtr> out;
   for (const auto& [key, pay] : keys) {
     auto split = key.find('_');
-    out.push_back(std::make_shared<LineMatchType<ReelItem>>(Sym(key.substr(split + 1)), std::stoi(key.substr(0, split)),
-                                                            pay));
+    out.push_back(std::make_shared<LineMatchType<ReelItem>>(Sym(key.substr(split + 1)),
+                                                            std::stoi(key.substr(0, split)), pay));
   }
   return out;
 }
@@ -84,7 +84,8 @@ TEST(LineMatcher, EveryLineInEngineOrderWithLiveCells) {
   auto wins = matcher.DoMatch(engine.get(), nullptr);
   ASSERT_EQ(wins.size(), 3u);
   std::vector<int> ids;
-  for (const auto& w : wins) ids.push_back(std::static_pointer_cast<LineMatchResult<ReelItem>>(w)->PayLine()->Id());
+  for (const auto& w : wins)
+    ids.push_back(std::static_pointer_cast<LineMatchResult<ReelItem>>(w)->PayLine()->Id());
   EXPECT_EQ(ids, (std::vector<int>{3, 1, 2}));
   EXPECT_DOUBLE_EQ(wins[0]->PayOut(), 1);
   EXPECT_DOUBLE_EQ(wins[1]->PayOut(), 30);

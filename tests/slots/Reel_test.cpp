@@ -9,13 +9,13 @@
 #include "FrameworkTestSupport.h"
 #include "foundation/CTuple.h"
 
+using slots_test::Keys;
+using slots_test::ScriptedRandom;
 using SlotsGame::Core::LockMap;
 using SlotsGame::Core::MatchItem;
 using SlotsGame::Core::Reel;
 using SlotsGame::Core::ReelItem;
 using SlotsGame::Core::ReelItemType;
-using slots_test::Keys;
-using slots_test::ScriptedRandom;
 
 namespace {
 
@@ -42,7 +42,8 @@ std::string At(std::initializer_list<int> positions) {
 LockMap<ReelItem> Locks(int reels, int rows) {
   LockMap<ReelItem> map(static_cast<size_t>(reels));
   for (auto& r : map) {
-    for (int i = 0; i < rows; ++i) r.push_back(std::make_shared<ClientServerLib::CTuple<bool, std::shared_ptr<ReelItem>>>());
+    for (int i = 0; i < rows; ++i)
+      r.push_back(std::make_shared<ClientServerLib::CTuple<bool, std::shared_ptr<ReelItem>>>());
   }
   return map;
 }

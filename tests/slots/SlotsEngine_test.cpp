@@ -14,6 +14,11 @@
 #include "slots/core/SlotsCoreTools.h"
 
 using ClientServerLib::CTuple;
+using slots_test::Board;
+using slots_test::Keys;
+using slots_test::LogCapture;
+using slots_test::ScriptedRandom;
+using slots_test::Sym;
 using SlotsGame::Core::CellPtr;
 using SlotsGame::Core::IMatcher;
 using SlotsGame::Core::ISlotsEngine;
@@ -34,11 +39,6 @@ using SlotsGame::Core::SpinInput;
 using SlotsGame::Core::SpinInputPtr;
 using SlotsGame::Core::SpinResult;
 using SlotsGame::Core::SpinResultPtr;
-using slots_test::Board;
-using slots_test::Keys;
-using slots_test::LogCapture;
-using slots_test::ScriptedRandom;
-using slots_test::Sym;
 
 namespace {
 
@@ -48,7 +48,9 @@ LockRequest<ReelItem> Lock(int reel, int row, std::shared_ptr<ReelItem> symbol) 
   return CTuple<>::Create(reel, row, std::move(symbol));
 }
 
-SpinInputPtr Paid(int64_t bet = 10) { return std::make_shared<SpinInput>(SlotSpinType::Cost, bet); }
+SpinInputPtr Paid(int64_t bet = 10) {
+  return std::make_shared<SpinInput>(SlotSpinType::Cost, bet);
+}
 
 // A matcher that pays one fixed amount and records the order of its calls.
 class FixedMatcher : public IMatcher<ReelItem> {
@@ -116,9 +118,8 @@ TEST(SlotsEngine, CellsOnlyOnTheBoard) {
   EXPECT_EQ(stray->ReelIndex(), 7);
   EXPECT_EQ(stray->RowIndex(), 7);
   std::string board;
-  SlotsCoreTools::Foreach<ReelItem>(engine.get(), [&](int, int, const CellPtr<ReelItem>& c) {
-    board += c->Id()->GetStringKey();
-  });
+  SlotsCoreTools::Foreach<ReelItem>(
+      engine.get(), [&](int, int, const CellPtr<ReelItem>& c) { board += c->Id()->GetStringKey(); });
   EXPECT_EQ(board, "ABCDEFGHI");
 
   engine->SetItem(1, 2, stray);
@@ -270,7 +271,8 @@ TEST(SlotsEngine, RejectedDrawsAreDrawnAgainUpToTenTimes) {
 
 TEST(SpinResult, SumsWinsAndKeepsExtraValues) {
   SpinResult<ReelItem> result(Paid());
-  result.AddMatch(std::make_shared<ItemMatchResult<ReelItem>>("a", 50, SlotsGame::Core::CellList<ReelItem>{}));
+  result.AddMatch(
+      std::make_shared<ItemMatchResult<ReelItem>>("a", 50, SlotsGame::Core::CellList<ReelItem>{}));
   result.AddMatch(MatchResultList<ReelItem>{
       std::make_shared<ItemMatchResult<ReelItem>>("b", 25, SlotsGame::Core::CellList<ReelItem>{}), nullptr});
   result.AddMatch(SlotsGame::Core::MatchResultPtr<ReelItem>());

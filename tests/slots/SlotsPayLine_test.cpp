@@ -12,6 +12,10 @@
 #include "slots/core/SlotsCoreTools.h"
 #include "slots/core/SlotsEngine.h"
 
+using slots_test::Board;
+using slots_test::Keys;
+using slots_test::LogCapture;
+using slots_test::Sym;
 using SlotsGame::Core::BaseMatchType;
 using SlotsGame::Core::CellList;
 using SlotsGame::Core::LineMatchType;
@@ -24,10 +28,6 @@ using SlotsGame::Core::ReelItem;
 using SlotsGame::Core::ReelItemType;
 using SlotsGame::Core::SlotsCoreTools;
 using SlotsGame::Core::SlotsPayLine;
-using slots_test::Board;
-using slots_test::Keys;
-using slots_test::LogCapture;
-using slots_test::Sym;
 
 namespace {
 
@@ -78,9 +78,14 @@ TEST(LineMatchKey, CountAndFirstPlainSymbol) {
     std::string key;
   };
   const Case cases[] = {
-      {{"A", "A", "A"}, "3_A"},    {{"Wild", "A", "A"}, "3_A"},  {{"Wild", "Wild", "B"}, "3_B"},
-      {{"Wild", "Wild2", "Wild3"}, "3_Wild"}, {{"Wild1", "Wild2"}, "2_Wild1"}, {{"C"}, "1_C"},
-      {{"-", "A"}, "2_A"},         {{}, ""},
+      {{"A", "A", "A"}, "3_A"},
+      {{"Wild", "A", "A"}, "3_A"},
+      {{"Wild", "Wild", "B"}, "3_B"},
+      {{"Wild", "Wild2", "Wild3"}, "3_Wild"},
+      {{"Wild1", "Wild2"}, "2_Wild1"},
+      {{"C"}, "1_C"},
+      {{"-", "A"}, "2_A"},
+      {{}, ""},
   };
   for (const auto& c : cases) {
     CellList<ReelItem> cells;
@@ -128,9 +133,8 @@ TEST(PayLineSheet, RowsBecomeLinesOfReelCountRows) {
 
 TEST(PayLineSheet, SameIdLeavesTheLaterLineInItsPlace) {
   auto engine = Board(k3x3);
-  auto lines = PayTableSheets::ToPayLines<ReelItem>({{5, "", 0, 3, {0, 0, 0}},
-                                                     {6, "", 0, 3, {1, 1, 1}},
-                                                     {5, "", 0, 3, {2, 2, 2}}});
+  auto lines = PayTableSheets::ToPayLines<ReelItem>(
+      {{5, "", 0, 3, {0, 0, 0}}, {6, "", 0, 3, {1, 1, 1}}, {5, "", 0, 3, {2, 2, 2}}});
   engine->AddPayLines(lines);
   ASSERT_EQ(engine->PayLines().size(), 2u);
   auto it = engine->PayLines().begin();
@@ -149,16 +153,15 @@ TEST(LineWinSheet, RowsBecomePayTableEntries) {
     return nullptr;
   };
   std::vector<LineWinRow> rows = {
-      {1, "A", "3:100,4:200"},
-      {2, "Wild", " 2 : 10 , 3:50 "},
-      {3, "Q", "3:5"},     // no such symbol
-      {4, "A", "5:x"},     // not a number
-      {5, "A", "7"},       // no payout
-      {6, "Wild", ""},     // no pairs
+      {1, "A", "3:100,4:200"}, {2, "Wild", " 2 : 10 , 3:50 "}, {3, "Q", "3:5"},  // no such symbol
+      {4, "A", "5:x"},                                                           // not a number
+      {5, "A", "7"},                                                             // no payout
+      {6, "Wild", ""},                                                           // no pairs
   };
   auto entries = PayTableSheets::ToMatchTypes<ReelItem>(rows, lookup);
   std::vector<std::string> keys;
-  for (const auto& e : entries) keys.push_back(e->Key() + "=" + std::to_string(static_cast<int>(e->PayOut())));
+  for (const auto& e : entries)
+    keys.push_back(e->Key() + "=" + std::to_string(static_cast<int>(e->PayOut())));
   EXPECT_EQ(keys, (std::vector<std::string>{"3_A=100", "4_A=200", "2_Wild=10", "3_Wild=50"}));
   EXPECT_TRUE(log.Has(vantor::LogType::Error, "LineWinConfigs 3: no symbol Q"));
   EXPECT_TRUE(log.Has(vantor::LogType::Error, "LineWinConfigs 4"));

@@ -77,7 +77,8 @@ class BaseSlotsMachine : public Core::SlotsMachine<RI> {
       if (!parsed) continue;
       std::string key = parsed->GetStringKey();
       Symbol symbol = std::dynamic_pointer_cast<RI>(parsed);
-      if (!symbol) CFramework::Util::LogWarning(configFile() + ": symbol " + key + " is not of this machine's kind");
+      if (!symbol)
+        CFramework::Util::LogWarning(configFile() + ": symbol " + key + " is not of this machine's kind");
       this->MutableItemCaches().TryAdd(key, symbol);
     }
     this->RebuildRandomList();

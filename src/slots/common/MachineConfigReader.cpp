@@ -48,7 +48,8 @@ std::string MachineConfigReader::GetSample(const std::optional<Core::MachineConf
   return it == configs->end() ? dv : it->second;
 }
 
-std::vector<std::string> MachineConfigReader::GetArrayString(const std::string& src, char spilt1, char spilt2) {
+std::vector<std::string> MachineConfigReader::GetArrayString(const std::string& src, char spilt1,
+                                                             char spilt2) {
   std::vector<std::string> out;
   if (src.empty()) return out;
   std::string text;
@@ -59,8 +60,8 @@ std::vector<std::string> MachineConfigReader::GetArrayString(const std::string& 
   return out;
 }
 
-std::optional<std::vector<int>> MachineConfigReader::GetReels(const std::optional<Core::MachineConfig>& configs,
-                                                              std::string* error) {
+std::optional<std::vector<int>> MachineConfigReader::GetReels(
+    const std::optional<Core::MachineConfig>& configs, std::string* error) {
   auto reels = GetMultiple<std::vector<int>>(configs, "Reels", error);
   if (reels && std::any_of(reels->begin(), reels->end(), [](int n) { return n < 0; })) {
     if (error) *error = "\"Reels\" holds a negative row count";

@@ -22,7 +22,8 @@ class NoLineMatcherOf : public Core::IMatcher<RI> {
 
   std::string Key() const override { return "NoLineMatcher"; }
 
-  Core::MatchResultList<RI> DoMatch(Core::ISlotsEngine<RI>* engine, Core::SpinResult<RI>* /*spinResult*/) override {
+  Core::MatchResultList<RI> DoMatch(Core::ISlotsEngine<RI>* engine,
+                                    Core::SpinResult<RI>* /*spinResult*/) override {
     engine_ = engine;
     chains_.clear();
     Core::MatchResultList<RI> out;

@@ -22,8 +22,8 @@ class SlotsCF {
   // The points of the line: one per cell at z, plus the first moved left by offset in front and
   // the last moved right by offset behind. Empty when a cell is missing or there is none.
   template <class RI>
-  static std::vector<vantor::Vector3> WinLinePoints(const Core::CellList<RI>& cells, const CellPosition& position,
-                                                    float offset, float z) {
+  static std::vector<vantor::Vector3> WinLinePoints(const Core::CellList<RI>& cells,
+                                                    const CellPosition& position, float offset, float z) {
     std::vector<vantor::Vector2> centres;
     if (!position) return {};
     for (const auto& cell : cells) {
@@ -38,7 +38,8 @@ class SlotsCF {
   // template, without a line renderer on it, or without cells.
   template <class RI>
   static vantor::LineRenderer* DrawWinLine(const Core::CellList<RI>& cells, vantor::Node* lineTemplate,
-                                           vantor::Node* container, const CellPosition& position, float offset) {
+                                           vantor::Node* container, const CellPosition& position,
+                                           float offset) {
     if (!lineTemplate) return nullptr;
     auto points = WinLinePoints<RI>(cells, position, offset, lineTemplate->position().z);
     if (points.empty()) return nullptr;
@@ -47,8 +48,8 @@ class SlotsCF {
 
   // The same line as immediate lines of the current frame, in the given colour.
   template <class RI>
-  static void DrawWinLineImmediate(const Core::CellList<RI>& cells, const CellPosition& position, float offset,
-                                   float z, vantor::Color color) {
+  static void DrawWinLineImmediate(const Core::CellList<RI>& cells, const CellPosition& position,
+                                   float offset, float z, vantor::Color color) {
     DrawImmediate(WinLinePoints<RI>(cells, position, offset, z), color);
   }
 

@@ -22,7 +22,10 @@ class ItemsMatcher : public IMatcher<RI> {
   static constexpr int kAny = -1;
 
   ItemsMatcher(std::string key, double payOut, CellList<RI> needMatchs, MatchTest isMatchOk)
-      : payOut(payOut), NeedMatchs(std::move(needMatchs)), isMatchOk(std::move(isMatchOk)), key_(std::move(key)) {}
+      : payOut(payOut),
+        NeedMatchs(std::move(needMatchs)),
+        isMatchOk(std::move(isMatchOk)),
+        key_(std::move(key)) {}
 
   std::string Key() const override { return key_; }
   virtual void SetKey(std::string key) { key_ = std::move(key); }

@@ -45,7 +45,9 @@ class ItemMatchResult : public IMatchResult<RI> {
   ItemMatchResult(std::string key, double payOut, CellList<RI> cells)
       : key_(std::move(key)), payOut_(payOut), items_(std::move(cells)) {}
   ItemMatchResult(MatchTypePtr entry, CellList<RI> cells)
-      : matchType_(std::move(entry)), payOut_(matchType_ ? matchType_->PayOut() : 0), items_(std::move(cells)) {}
+      : matchType_(std::move(entry)),
+        payOut_(matchType_ ? matchType_->PayOut() : 0),
+        items_(std::move(cells)) {}
 
   std::string Key() const override { return key_; }
   virtual void SetKey(std::string key) { key_ = std::move(key); }

@@ -57,10 +57,12 @@ class OrderedMap {
 
  private:
   const_iterator Find(const K& key) const {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == key; });
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const value_type& e) { return e.first == key; });
   }
   iterator Find(const K& key) {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const value_type& e) { return e.first == key; });
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const value_type& e) { return e.first == key; });
   }
 
   std::vector<value_type> entries_;

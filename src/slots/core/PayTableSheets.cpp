@@ -27,7 +27,7 @@ std::optional<int> ParseInt(const std::string& s) {
 }  // namespace
 
 std::optional<std::vector<std::pair<int, int>>> PayTableSheets::ParseRewards(const std::string& rewards,
-                                                                            std::string* error) {
+                                                                             std::string* error) {
   std::vector<std::pair<int, int>> out;
   std::string text;
   for (char c : rewards) {

@@ -37,7 +37,7 @@ class PayTableSheets {
   // at ":", both 32-bit integers. None (with the reason in error) for a pair that is not two
   // integers: a misprinted pay table is refused rather than half read.
   static std::optional<std::vector<std::pair<int, int>>> ParseRewards(const std::string& rewards,
-                                                                     std::string* error = nullptr);
+                                                                      std::string* error = nullptr);
 
   // One line per row, in order, with the first ReelCount rows of Line. A row whose ReelCount is
   // not between 1 and the length of Line is reported and skipped.
@@ -61,13 +61,14 @@ class PayTableSheets {
   // the lookup gives for the row's ItemType. A row naming no symbol, or with malformed Rewards,
   // is reported and gives no entries.
   template <class RI>
-  static std::vector<MatchTypePtr> ToMatchTypes(const std::vector<LineWinRow>& rows,
-                                                const std::function<SymbolPtr<RI>(const std::string&)>& lookup) {
+  static std::vector<MatchTypePtr> ToMatchTypes(
+      const std::vector<LineWinRow>& rows, const std::function<SymbolPtr<RI>(const std::string&)>& lookup) {
     std::vector<MatchTypePtr> out;
     for (const LineWinRow& row : rows) {
       SymbolPtr<RI> symbol = lookup ? lookup(row.ItemType) : nullptr;
       if (!symbol) {
-        CFramework::Util::LogError("LineWinConfigs " + std::to_string(row.Id) + ": no symbol " + row.ItemType);
+        CFramework::Util::LogError("LineWinConfigs " + std::to_string(row.Id) + ": no symbol " +
+                                   row.ItemType);
         continue;
       }
       std::string error;

@@ -101,7 +101,8 @@ class SlotsEngine : public ISlotsEngine<RI> {
     for (const auto& entry : entries) {
       if (!entry) continue;
       std::string key = entry->Key();
-      if (!matchTypes_.TryAdd(key, entry)) CFramework::Util::LogError("AddMatchTypes: repeated pay-table key " + key);
+      if (!matchTypes_.TryAdd(key, entry))
+        CFramework::Util::LogError("AddMatchTypes: repeated pay-table key " + key);
     }
   }
   bool TryGetMatchType(const std::string& key, MatchTypePtr& entry) const override {
@@ -112,7 +113,8 @@ class SlotsEngine : public ISlotsEngine<RI> {
   void AddMatcher(MatcherPtr<RI> matcher) override {
     if (!matcher) return;
     std::string key = matcher->Key();
-    if (!matchers_.TryAdd(key, std::move(matcher))) CFramework::Util::LogError("AddMatcher: repeated matcher key " + key);
+    if (!matchers_.TryAdd(key, std::move(matcher)))
+      CFramework::Util::LogError("AddMatcher: repeated matcher key " + key);
   }
   void RemoveMatcher(const std::string& key) override { matchers_.Remove(key); }
 
@@ -184,11 +186,15 @@ class SlotsEngine : public ISlotsEngine<RI> {
     return result;
   }
   // The acceptance test of a draw.
-  virtual bool ResultEvaluate(const SpinInputPtr& /*input*/, const SpinResultPtr<RI>& /*result*/) { return true; }
+  virtual bool ResultEvaluate(const SpinInputPtr& /*input*/, const SpinResultPtr<RI>& /*result*/) {
+    return true;
+  }
   virtual void OnSpinFinish(const SpinInputPtr& /*input*/, const SpinResultPtr<RI>& /*result*/) {}
 
  private:
-  static LockEntry<RI> NewLockEntry() { return std::make_shared<ClientServerLib::CTuple<bool, SymbolPtr<RI>>>(); }
+  static LockEntry<RI> NewLockEntry() {
+    return std::make_shared<ClientServerLib::CTuple<bool, SymbolPtr<RI>>>();
+  }
   bool OnBoard(int reel, int row) const {
     return reel >= 0 && static_cast<size_t>(reel) < reels_.size() && reels_[static_cast<size_t>(reel)] &&
            row >= 0 && row < reels_[static_cast<size_t>(reel)]->ResultCount();

@@ -36,7 +36,8 @@ class SlotsPayLine : public ISlotsPayLine<RI> {
   void SetItems(ISlotsEngine<RI>* engine) override {
     if (!engine) return;
     engine_ = engine;
-    for (size_t i = 0; i < line_.size(); ++i) items_.push_back(engine->GetItem(static_cast<int>(i), line_[i]));
+    for (size_t i = 0; i < line_.size(); ++i)
+      items_.push_back(engine->GetItem(static_cast<int>(i), line_[i]));
   }
 
  private:
