@@ -66,11 +66,12 @@ bool StartMainTables::InitTableDataManager() {
     logging = true;
   }
   try {
-    tables.InitConfig(std::string(config->begin(), config->end()), &LoadWorkbook, &LoadTableType, std::nullopt);
+    tables.InitConfig(std::string(config->begin(), config->end()), &LoadWorkbook, &LoadTableType,
+                      std::nullopt);
   } catch (const std::exception& e) {
     // A broken definition must not stop the game: report it and run without tables.
-    ClientServerLib::FunHelper::SafeInvoke([&tables](const std::exception& err) { tables.OnException(err); }, e,
-                                           nullptr);
+    ClientServerLib::FunHelper::SafeInvoke([&tables](const std::exception& err) { tables.OnException(err); },
+                                           e, nullptr);
     tables.DropConfig();
     return false;
   }

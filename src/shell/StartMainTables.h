@@ -41,5 +41,6 @@ class StartMainTables {
   static std::filesystem::path ResourcesRoot();
   // root/assetPath with the first of the extensions "", ".bytes", ".xml", ".txt" that names a
   // regular file; none when there is none or it cannot be read.
-  static std::optional<Bytes> ReadResourceFile(const std::filesystem::path& root, const std::string& assetPath);
+  static std::optional<Bytes> ReadResourceFile(const std::filesystem::path& root,
+                                               const std::string& assetPath);
 };

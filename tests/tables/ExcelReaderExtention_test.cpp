@@ -62,7 +62,8 @@ TEST(ExcelReaderExtention, GetSampleAndGetMultiple) {
   EXPECT_EQ(ExcelReaderExtention::GetSample<int32_t>(table, "none", 9), 0);
   EXPECT_THROW(ExcelReaderExtention::GetSample<int64_t>(table, "n"), ClientServerLib::InvalidCastException);
 
-  EXPECT_EQ(ExcelReaderExtention::GetMultiple<std::vector<int32_t>>(table, "reels"), (std::vector<int32_t>{3, 3, 3}));
+  EXPECT_EQ(ExcelReaderExtention::GetMultiple<std::vector<int32_t>>(table, "reels"),
+            (std::vector<int32_t>{3, 3, 3}));
   EXPECT_EQ(ExcelReaderExtention::GetMultiple<std::vector<int64_t>>(table, "bets"),
             (std::vector<int64_t>{50, 4294967346LL}));
   const std::vector<int32_t> dv{1};
@@ -70,7 +71,8 @@ TEST(ExcelReaderExtention, GetSampleAndGetMultiple) {
   EXPECT_EQ(ExcelReaderExtention::GetMultiple(table, "empty", dv), dv);
   EXPECT_EQ(ExcelReaderExtention::GetMultiple(table, "missing", dv), dv);
   EXPECT_EQ(ExcelReaderExtention::GetMultiple(nullptr, "reels", dv), dv);
-  EXPECT_THROW(ExcelReaderExtention::GetMultiple<std::vector<int32_t>>(table, "bad"), ClientServerLib::JsonException);
+  EXPECT_THROW(ExcelReaderExtention::GetMultiple<std::vector<int32_t>>(table, "bad"),
+               ClientServerLib::JsonException);
 }
 
 TEST(ExcelTools, TypeCodes) {

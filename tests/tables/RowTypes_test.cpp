@@ -12,8 +12,9 @@ using tablestest::Tables;
 
 TEST(RowTypes, ThemeNamesInAnyCaseAndOmittedFields) {
   Tables t;
-  t.Init("<r><table name=\"SlotsLevelConfig\"><f name=\"Id\" type=\"int\"/>"
-         "<f name=\"GameType\" type=\"enum\" enumName=\"SlotsGame.Quillmoor.Game+Theme\"/></table></r>");
+  t.Init(
+      "<r><table name=\"SlotsLevelConfig\"><f name=\"Id\" type=\"int\"/>"
+      "<f name=\"GameType\" type=\"enum\" enumName=\"SlotsGame.Quillmoor.Game+Theme\"/></table></r>");
   ByteWriter w;
   for (const char* name : {"wildcherry", "WildCherry", "WILDCHERRY", "american"}) {
     w.WriteInt(1);
@@ -31,8 +32,9 @@ TEST(RowTypes, ThemeNamesInAnyCaseAndOmittedFields) {
 
 TEST(RowTypes, AnUnknownThemeRefusesTheTable) {
   Tables t;
-  t.Init("<r><table name=\"SlotsLevelConfig\">"
-         "<f name=\"GameType\" type=\"enum\" enumName=\"SlotsGame.Quillmoor.Game+Theme\"/></table></r>");
+  t.Init(
+      "<r><table name=\"SlotsLevelConfig\">"
+      "<f name=\"GameType\" type=\"enum\" enumName=\"SlotsGame.Quillmoor.Game+Theme\"/></table></r>");
   ByteWriter w;
   w.WriteString("x5");
   w.WriteString("x7");
@@ -51,8 +53,8 @@ TEST(RowTypes, ThemeTable) {
   EXPECT_FALSE(info.IsDefined(0));
   EXPECT_EQ(ExcelReader::TableTypes::Find("SlotsGame.Quillmoor.Game+Theme"),
             &ExcelReader::TableTypeOf<Game::Theme>());
-  for (const char* row : {"SlotsLevelConfig", "SlotsPayLine", "LineWinConfigs", "GameVipConfig", "PlayerLevelConfig",
-                          "MultiLanguageMap"}) {
+  for (const char* row : {"SlotsLevelConfig", "SlotsPayLine", "LineWinConfigs", "GameVipConfig",
+                          "PlayerLevelConfig", "MultiLanguageMap"}) {
     const ExcelReader::TableType* type = ExcelReader::TableTypes::Find(std::string("ExcelReadCode.") + row);
     ASSERT_TRUE(type) << row;
     EXPECT_EQ(type->SimpleName(), row);
@@ -70,10 +72,11 @@ TEST(RowTypes, LineWinRewardsArePairs) {
 
 TEST(RowTypes, ArraysOfTextsAndNumbers) {
   Tables t;
-  t.Init("<r><table name=\"MultiLanguageMap\"><f name=\"id\" type=\"int\"/><f name=\"key\" type=\"string\"/>"
-         "<f name=\"mulitLangs\" type=\"string\" count=\"2\"/></table>"
-         "<table name=\"SlotsPayLine\"><f name=\"Id\" type=\"int\"/><f name=\"ReelCount\" type=\"int\"/>"
-         "<f name=\"Line\" type=\"int\" count=\"4\"/></table></r>");
+  t.Init(
+      "<r><table name=\"MultiLanguageMap\"><f name=\"id\" type=\"int\"/><f name=\"key\" type=\"string\"/>"
+      "<f name=\"mulitLangs\" type=\"string\" count=\"2\"/></table>"
+      "<table name=\"SlotsPayLine\"><f name=\"Id\" type=\"int\"/><f name=\"ReelCount\" type=\"int\"/>"
+      "<f name=\"Line\" type=\"int\" count=\"4\"/></table></r>");
   ByteWriter m;
   m.WriteInt(1);
   m.WriteString("hello");

@@ -21,18 +21,20 @@ const char* kEnum = "enumName=\"SlotsGame.Quillmoor.Game+Theme\"";
 
 // A definition of table "Row" with these fields and the nested table "Inner" (A int, B string).
 std::string RowTable(const std::string& fields) {
-  return OneTable("Row", fields,
-                  "<table name=\"Inner\"><f name=\"A\" type=\"int\"/><f name=\"B\" type=\"string\"/></table>");
+  return OneTable(
+      "Row", fields,
+      "<table name=\"Inner\"><f name=\"A\" type=\"int\"/><f name=\"B\" type=\"string\"/></table>");
 }
 
 TEST(SheetDecoding, EveryFieldTypeOfAHorizontalRow) {
   Tables t;
-  t.Init(RowTable(std::string("<f name=\"I\" type=\"int\"/><f name=\"L\" type=\"long\"/><f name=\"F\" type=\"float\"/>"
-                              "<f name=\"D\" type=\"double\"/><f name=\"B\" type=\"bool\"/>"
-                              "<f name=\"S\" type=\"string\"/><f name=\"E\" type=\"enum\" ") +
-                  kEnum + "/><f name=\"IA\" type=\"int\" count=\"1\"/><f name=\"SA\" type=\"string\" count=\"\"/>" +
-                  "<f name=\"BA\" type=\"bool\" count=\"2\"/><f name=\"EA\" type=\"enum\" count=\"2\" " + kEnum +
-                  "/><f name=\"Nested\" type=\"Inner\"/><f name=\"NestedList\" type=\"Inner\" count=\"2\"/>"));
+  t.Init(RowTable(
+      std::string("<f name=\"I\" type=\"int\"/><f name=\"L\" type=\"long\"/><f name=\"F\" type=\"float\"/>"
+                  "<f name=\"D\" type=\"double\"/><f name=\"B\" type=\"bool\"/>"
+                  "<f name=\"S\" type=\"string\"/><f name=\"E\" type=\"enum\" ") +
+      kEnum + "/><f name=\"IA\" type=\"int\" count=\"1\"/><f name=\"SA\" type=\"string\" count=\"\"/>" +
+      "<f name=\"BA\" type=\"bool\" count=\"2\"/><f name=\"EA\" type=\"enum\" count=\"2\" " + kEnum +
+      "/><f name=\"Nested\" type=\"Inner\"/><f name=\"NestedList\" type=\"Inner\" count=\"2\"/>"));
   ByteWriter w;
   for (int row = 0; row < 2; ++row) {
     w.WriteInt(-5 + row);
@@ -99,14 +101,16 @@ TEST(SheetDecoding, ACutOffRowIsReportedAtEveryLevel) {
   extra.push_back(0);  // one more byte starts a second row that cannot be read
   t.Put("Book", "Extra", extra);
   EXPECT_THROW(t.Rows<Row>("Book", "Extra"), TableConfigException);  // "Extra" has no table
-  t.Init("<r><table name=\"Row\"><f name=\"I\" type=\"int\"/><f name=\"Nested\" type=\"Inner\"/></table>"
-         "<table name=\"Inner\"><f name=\"A\" type=\"int\"/><f name=\"B\" type=\"string\"/></table>"
-         "<tableGroup name=\"Row\"><s>Extra</s></tableGroup></r>");
+  t.Init(
+      "<r><table name=\"Row\"><f name=\"I\" type=\"int\"/><f name=\"Nested\" type=\"Inner\"/></table>"
+      "<table name=\"Inner\"><f name=\"A\" type=\"int\"/><f name=\"B\" type=\"string\"/></table>"
+      "<tableGroup name=\"Row\"><s>Extra</s></tableGroup></r>");
   t.reports.clear();
   EXPECT_EQ(t.Rows<Row>("Book", "Extra"), nullptr);
   ASSERT_EQ(t.reports.size(), 3u);
   EXPECT_NE(t.reports[0].find("beyond the end"), std::string::npos) << t.reports[0];
-  EXPECT_EQ(t.reports[1], "read field date error!  field:I  class:Row  configType:int row:2  isArray:False  count:1");
+  EXPECT_EQ(t.reports[1],
+            "read field date error!  field:I  class:Row  configType:int row:2  isArray:False  count:1");
   EXPECT_EQ(t.reports[2], "Read table:Extra data error");
   // Nothing is cached: the next request decodes and reports again.
   EXPECT_EQ(t.Rows<Row>("Book", "Extra"), nullptr);
@@ -122,8 +126,11 @@ TEST(SheetDecoding, ACutOffNestedValueIsReportedForItsFieldAndTheEnclosingOne) {
   t.Put("Book", "Row", w.ToBytes());
   EXPECT_EQ(t.Rows<Row>("Book", "Row"), nullptr);
   ASSERT_EQ(t.reports.size(), 4u);
-  EXPECT_EQ(t.reports[1], "read field date error!  field:B  class:Inner  configType:string row:1  isArray:False  count:1");
-  EXPECT_EQ(t.reports[2], "read field date error!  field:Nested  class:Row  configType:Inner row:1  isArray:False  count:1");
+  EXPECT_EQ(t.reports[1],
+            "read field date error!  field:B  class:Inner  configType:string row:1  isArray:False  count:1");
+  EXPECT_EQ(
+      t.reports[2],
+      "read field date error!  field:Nested  class:Row  configType:Inner row:1  isArray:False  count:1");
 }
 
 TEST(SheetDecoding, FieldFaultsAreReportedWithTheirTexts) {
@@ -142,24 +149,32 @@ TEST(SheetDecoding, FieldFaultsAreReportedWithTheirTexts) {
   ByteWriter badEnum;
   badEnum.WriteString("slots");
   const std::vector<Case> cases = {
-      {"<f name=\"Missing\" type=\"int\"/>", {0, 0, 0, 0}, "dont find field! field:Missing  class:Row  configType:int"},
-      {"<f name=\"Short\" type=\"short\"/>", {0, 0}, "read field date error!  field:Short  class:Row  configType:short row:1  isArray:False  count:1"},
-      {"<f name=\"I\" type=\"int\"/><f name=\"F\" type=\"double\"/>", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 64},
+      {"<f name=\"Missing\" type=\"int\"/>",
+       {0, 0, 0, 0},
+       "dont find field! field:Missing  class:Row  configType:int"},
+      {"<f name=\"Short\" type=\"short\"/>",
+       {0, 0},
+       "read field date error!  field:Short  class:Row  configType:short row:1  isArray:False  count:1"},
+      {"<f name=\"I\" type=\"int\"/><f name=\"F\" type=\"double\"/>",
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 64},
        "read field date type error  [field:F] with [class:Row] at [row:1] [column:2] [value:2.5] "
        "[valueType:System.Double] [fieldType:double] \r\n "},
       {"<f name=\"IA\" type=\"int\" count=\"1\"/>", neg.ToBytes(), "negative array count -1"},
-      {std::string("<f name=\"E\" type=\"enum\" ") + kEnum + "/>", badEnum.ToBytes(), "Requested value 'slots'"},
+      {std::string("<f name=\"E\" type=\"enum\" ") + kEnum + "/>", badEnum.ToBytes(),
+       "Requested value 'slots'"},
       {"<f name=\"E\" type=\"enum\"/>", badEnum.ToBytes(), "read field date error!  field:E"},  // no enumName
-      {"<f name=\"S\" type=\"Unknown.Type\"/>", {0}, "read field date error!  field:S"},       // resolves to nothing
-      {"<f name=\"S\" type=\"Row\"/>", {0}, "cant load Row xml config !!!!!!!"},                // no such table
+      {"<f name=\"S\" type=\"Unknown.Type\"/>",
+       {0},
+       "read field date error!  field:S"},                                        // resolves to nothing
+      {"<f name=\"S\" type=\"Row\"/>", {0}, "cant load Row xml config !!!!!!!"},  // no such table
   };
   for (const Case& c : cases) {
     Tables t;
     std::string fields = c.fields;
-    std::string config = c.report.find("cant load") == 0
-                             ? "<r><tableGroup name=\"X\"><s>Row</s></tableGroup><table name=\"X\">" + fields +
-                                   "</table></r>"
-                             : RowTable(fields);
+    std::string config =
+        c.report.find("cant load") == 0
+            ? "<r><tableGroup name=\"X\"><s>Row</s></tableGroup><table name=\"X\">" + fields + "</table></r>"
+            : RowTable(fields);
     t.Init(config);
     t.Put("Book", "Row", c.data);
     EXPECT_EQ(t.Rows<Row>("Book", "Row"), nullptr) << fields;
@@ -225,8 +240,9 @@ TEST(SheetDecoding, MissingDefinitionOfANestedTypeIsReported) {
 
 TEST(SheetDecoding, WorkbookLayout) {
   Tables t;
-  t.Init("<r><table name=\"Row\"><f name=\"I\" type=\"int\"/></table>"
-         "<tableGroup name=\"Row\"><s>A</s><s>B</s><s>C</s></tableGroup></r>");
+  t.Init(
+      "<r><table name=\"Row\"><f name=\"I\" type=\"int\"/></table>"
+      "<tableGroup name=\"Row\"><s>A</s><s>B</s><s>C</s></tableGroup></r>");
   ByteWriter one, two;
   one.WriteInt(1);
   two.WriteInt(2);

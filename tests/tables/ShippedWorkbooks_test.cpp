@@ -22,7 +22,8 @@ using ExcelReader::TableDataMannager;
 using SlotsGame::Quillmoor::Game;
 
 // The line bets of the slots mathematics.
-const std::vector<int64_t> kMathematicsBets = {50, 100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000};
+const std::vector<int64_t> kMathematicsBets = {50,   100,   250,   500,   1000,  2500,
+                                               5000, 10000, 25000, 50000, 100000};
 
 const fs::path kTableDir = fs::path(TARNWICK_SOURCE_DIR) / "resources/GameData/ExcleTable";
 
@@ -100,7 +101,8 @@ TEST(ShippedWorkbooks, MachineWorkbookOfTheModule) {
     ASSERT_GE(line->Line.size(), 3u);
     for (int r : line->Line) EXPECT_TRUE(r >= 0 && r <= 2);
   }
-  auto wins = t.manager.GetTableRowDatas<ExcelReadCode::LineWinConfigs>("SlotLevelConfig_QLM", "LineWinConfigs");
+  auto wins =
+      t.manager.GetTableRowDatas<ExcelReadCode::LineWinConfigs>("SlotLevelConfig_QLM", "LineWinConfigs");
   ASSERT_TRUE(wins);
   ASSERT_FALSE(wins->empty());
   std::function<int(const std::string&)> parse = [](const std::string& s) { return std::stoi(s); };
@@ -152,17 +154,19 @@ TEST(MachineConfigCheck, RefusesUnknownBetsAndOtherReels) {
 // with the shipped one, in that order.
 TEST(StartMainTables, InitTableDataManager) {
   std::vector<std::string> logged;
-  int token = vantor::Debug::AddListener([&](const std::string& message, const std::string&, vantor::LogType type) {
-    if (type == vantor::LogType::Exception) logged.push_back(message);
-  });
+  int token =
+      vantor::Debug::AddListener([&](const std::string& message, const std::string&, vantor::LogType type) {
+        if (type == vantor::LogType::Exception) logged.push_back(message);
+      });
   const bool echo = vantor::Debug::EchoToStderr();
   vantor::Debug::SetEchoToStderr(false);
   std::vector<std::string> asked;
 
-  StartMainTables::SetPackagedAssetReader([&](const std::string& path) -> std::optional<std::vector<uint8_t>> {
-    asked.push_back(path);
-    return std::nullopt;
-  });
+  StartMainTables::SetPackagedAssetReader(
+      [&](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+        asked.push_back(path);
+        return std::nullopt;
+      });
   EXPECT_FALSE(StartMainTables::InitTableDataManager());
   EXPECT_EQ(asked, std::vector<std::string>{"GameData/ExcleTable/Config"});
   EXPECT_FALSE(TableDataMannager::I().HasConfig());

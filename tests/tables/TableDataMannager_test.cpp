@@ -47,8 +47,9 @@ TEST(TableDataMannager, RowsAreDecodedOnceAndSharedByEveryCaller) {
 TEST(TableDataMannager, CacheKeepsWorkbookAndSheetApart) {
   Tables t;
   ExcelReader::TableDataMannager& m = t.manager;
-  t.Init("<r><table name=\"GameVipConfig\"><f name=\"Level\" type=\"int\"/></table>"
-         "<tableGroup name=\"GameVipConfig\"><s>c</s><s>b_c</s></tableGroup></r>");
+  t.Init(
+      "<r><table name=\"GameVipConfig\"><f name=\"Level\" type=\"int\"/></table>"
+      "<tableGroup name=\"GameVipConfig\"><s>c</s><s>b_c</s></tableGroup></r>");
   ByteWriter one, two;
   one.WriteInt(1);
   two.WriteInt(2);
@@ -71,7 +72,7 @@ TEST(TableDataMannager, MissingDataGivesNothingAndIsNotCached) {
   t.workbooks["Empty"] = Workbook({{"GameVipConfig", {}}});
   t.workbooks["NoSheets"] = Workbook({});
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(t.manager.GetTableRowDatas<GameVipConfig>(), nullptr);       // sheet not in the workbook
+    EXPECT_EQ(t.manager.GetTableRowDatas<GameVipConfig>(), nullptr);        // sheet not in the workbook
     EXPECT_EQ(t.Rows<GameVipConfig>("Missing", "GameVipConfig"), nullptr);  // no such workbook
     EXPECT_EQ(t.Rows<GameVipConfig>("NoSheets", "GameVipConfig"), nullptr);
   }
@@ -139,8 +140,9 @@ TEST(TableDataMannager, ADefinitionErrorKeepsThePreviousLoaders) {
 
 TEST(TableDataMannager, ExcelElementsCoverSheetsWithoutATable) {
   Tables t;
-  t.Init("<r><table name=\"Book\"><f name=\"Level\" type=\"int\"/></table><excel name=\"Book\"/>"
-         "<excel name=\"W\" direction=\"vert\"/></r>");
+  t.Init(
+      "<r><table name=\"Book\"><f name=\"Level\" type=\"int\"/></table><excel name=\"Book\"/>"
+      "<excel name=\"W\" direction=\"vert\"/></r>");
   ByteWriter rows;
   rows.WriteInt(7);
   ByteWriter vert;
@@ -157,7 +159,8 @@ TEST(TableDataMannager, ExcelElementsCoverSheetsWithoutATable) {
   ASSERT_TRUE(dict);
   EXPECT_EQ(dict->at("K").Get<int32_t>(), 9);
   // Any row type reads a vertical sheet as the same dictionary.
-  EXPECT_TRUE(t.manager.GetTableData<GameVipConfig>("W", "X").SameAs(t.manager.GetTableData<ExcelReadCode::SlotsPayLine>("W", "X")));
+  EXPECT_TRUE(t.manager.GetTableData<GameVipConfig>("W", "X").SameAs(
+      t.manager.GetTableData<ExcelReadCode::SlotsPayLine>("W", "X")));
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ class Tables {
 };
 
 // A definition with one table `name` whose fields are the given XML.
-inline std::string OneTable(const std::string& name, const std::string& fields, const std::string& extra = "") {
+inline std::string OneTable(const std::string& name, const std::string& fields,
+                            const std::string& extra = "") {
   return "<tables><table name=\"" + name + "\">" + fields + "</table>" + extra + "</tables>";
 }
 

@@ -10,11 +10,13 @@ using ExcelReader::WorkbookCompileError;
 using ExcelReader::WorkbookCompiler;
 
 const char* kConfig =
-    "<r><table name=\"Row\"><f name=\"I\" type=\"int\"/><f name=\"L\" type=\"long\"/><f name=\"D\" type=\"double\"/>"
+    "<r><table name=\"Row\"><f name=\"I\" type=\"int\"/><f name=\"L\" type=\"long\"/><f name=\"D\" "
+    "type=\"double\"/>"
     "<f name=\"S\" type=\"string\"/><f name=\"E\" type=\"enum\" enumName=\"SlotsGame.Quillmoor.Game+Theme\"/>"
     "<f name=\"IA\" type=\"int\" count=\"1\"/><f name=\"Nested\" type=\"Inner\"/></table>"
     "<table name=\"Inner\"><f name=\"A\" type=\"int\"/><f name=\"B\" type=\"string\"/></table>"
-    "<excel name=\"V\" direction=\"vert\"/><table name=\"Short\"><f name=\"Short\" type=\"short\"/></table></r>";
+    "<excel name=\"V\" direction=\"vert\"/><table name=\"Short\"><f name=\"Short\" "
+    "type=\"short\"/></table></r>";
 
 std::string RowJson(const std::string& overrides) {
   return R"({"sheets":[{"name":"Row","rows":[{"I":1,"L":4294967296,"D":0.5,"S":"s","E":"Triple","IA":[1,2],)"
@@ -58,9 +60,12 @@ TEST(WorkbookCompiler, RefusesSourcesThatDoNotFitTheDefinition) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"missing field", R"({"sheets":[{"name":"Row","rows":[{"I":1}]}]})"},
       {"unknown member", RowJson(R"(,"Extra":1)")},
-      {"unknown theme", R"({"sheets":[{"name":"Row","rows":[{"I":1,"L":1,"D":1,"S":"","E":"x7","IA":[],"Nested":{"A":1,"B":""}}]}]})"},
-      {"int out of range", R"({"sheets":[{"name":"Row","rows":[{"I":2147483648,"L":1,"D":1,"S":"","E":"x5","IA":[],"Nested":{"A":1,"B":""}}]}]})"},
-      {"text for a number", R"({"sheets":[{"name":"Row","rows":[{"I":"1","L":1,"D":1,"S":"","E":"x5","IA":[],"Nested":{"A":1,"B":""}}]}]})"},
+      {"unknown theme",
+       R"({"sheets":[{"name":"Row","rows":[{"I":1,"L":1,"D":1,"S":"","E":"x7","IA":[],"Nested":{"A":1,"B":""}}]}]})"},
+      {"int out of range",
+       R"({"sheets":[{"name":"Row","rows":[{"I":2147483648,"L":1,"D":1,"S":"","E":"x5","IA":[],"Nested":{"A":1,"B":""}}]}]})"},
+      {"text for a number",
+       R"({"sheets":[{"name":"Row","rows":[{"I":"1","L":1,"D":1,"S":"","E":"x5","IA":[],"Nested":{"A":1,"B":""}}]}]})"},
       {"no encoding", R"({"sheets":[{"name":"Short","rows":[{"Short":1}]}]})"},
       {"undefined sheet", R"({"sheets":[{"name":"Nowhere","rows":[]}]})"},
       {"vertical rows", R"({"sheets":[{"name":"S","rows":[]}]})"},

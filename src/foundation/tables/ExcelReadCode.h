@@ -68,7 +68,8 @@ class PlayerLevelConfig {
   int32_t LevelMax = 0;
   int32_t NeedXp = 0;
   int32_t NeedRounder = 0;
-  TW_REFLECT(PlayerLevelConfig, "ExcelReadCode.PlayerLevelConfig", id, LevelMin, LevelMax, NeedXp, NeedRounder)
+  TW_REFLECT(PlayerLevelConfig, "ExcelReadCode.PlayerLevelConfig", id, LevelMin, LevelMax, NeedXp,
+             NeedRounder)
 };
 
 // One text in every language.

@@ -63,8 +63,9 @@ std::vector<std::vector<std::string>> ExcelReaderExtention::SplitParts(const std
   return parts;
 }
 
-std::vector<std::string> ExcelReaderExtention::GetArrayString(const std::string& src, const Selecter& selecter,
-                                                              char spilt1, char spilt2) {
+std::vector<std::string> ExcelReaderExtention::GetArrayString(const std::string& src,
+                                                              const Selecter& selecter, char spilt1,
+                                                              char spilt2) {
   std::vector<std::string> out;
   for (const std::vector<std::string>& pieces : SplitParts(src, spilt1, spilt2)) {
     if (!selecter) {

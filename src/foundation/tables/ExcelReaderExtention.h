@@ -29,16 +29,16 @@ class ExcelReaderExtention {
   // All white space removed, split at spilt1 (empty pieces kept); element i is the first piece
   // of part i split at spilt2 (or the first piece the selecter accepts, else ""). An empty text
   // gives no elements.
-  static std::vector<std::string> GetArrayString(const std::string& src, const Selecter& selecter, char spilt1,
-                                                 char spilt2);
+  static std::vector<std::string> GetArrayString(const std::string& src, const Selecter& selecter,
+                                                 char spilt1, char spilt2);
 
   // As GetArrayString, pair i made of part i's first piece (getKey) and second piece (getValue;
   // "" when the part has none). An absent conversion gives the type's default.
   template <class K, class V>
   static std::vector<std::pair<K, V>> GetKVPairs(const std::string& src,
                                                  const std::function<K(const std::string&)>& getKey,
-                                                 const std::function<V(const std::string&)>& getValue, char spilt1,
-                                                 char spilt2) {
+                                                 const std::function<V(const std::string&)>& getValue,
+                                                 char spilt1, char spilt2) {
     std::vector<std::pair<K, V>> pairs;
     for (const std::vector<std::string>& pieces : SplitParts(src, spilt1, spilt2)) {
       K key = getKey ? getKey(pieces[0]) : K{};

@@ -56,8 +56,8 @@ bool IsVertical(const pugi::xml_node& element) {
 
 namespace {
 
-void Collect(const pugi::xml_node& node, std::vector<pugi::xml_node>& tables, std::vector<pugi::xml_node>& groups,
-             std::vector<pugi::xml_node>& excels) {
+void Collect(const pugi::xml_node& node, std::vector<pugi::xml_node>& tables,
+             std::vector<pugi::xml_node>& groups, std::vector<pugi::xml_node>& excels) {
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const char* tag = child.name();
@@ -74,14 +74,15 @@ void Collect(const pugi::xml_node& node, std::vector<pugi::xml_node>& tables, st
 
 }  // namespace
 
-void ExcelTablesConfig::ReadConfig(const std::string& xmlConfig, const std::optional<std::string>& configFilePath) {
+void ExcelTablesConfig::ReadConfig(const std::string& xmlConfig,
+                                   const std::optional<std::string>& configFilePath) {
   const std::string path = configFilePath.value_or(std::string());
   auto doc = std::make_unique<pugi::xml_document>();
   // Comments and processing instructions are kept: inside a `table` they are nodes too, and the
   // decoder refuses them as field definitions.
-  pugi::xml_parse_result parsed = doc->load_buffer(xmlConfig.data(), xmlConfig.size(),
-                                                   pugi::parse_default | pugi::parse_comments | pugi::parse_pi,
-                                                   pugi::encoding_utf8);
+  pugi::xml_parse_result parsed =
+      doc->load_buffer(xmlConfig.data(), xmlConfig.size(),
+                       pugi::parse_default | pugi::parse_comments | pugi::parse_pi, pugi::encoding_utf8);
   if (!parsed) {
     throw TableConfigException(path + " is no valid XML: " + parsed.description() + " at offset " +
                                std::to_string(parsed.offset));
@@ -120,7 +121,8 @@ void ExcelTablesConfig::ReadConfig(const std::string& xmlConfig, const std::opti
   }
 }
 
-pugi::xml_node ExcelTablesConfig::SheetNameToTable(const std::string& excelName, const std::string& sheetName) const {
+pugi::xml_node ExcelTablesConfig::SheetNameToTable(const std::string& excelName,
+                                                   const std::string& sheetName) const {
   auto sheet = sheetNameToTableXmlNode.find(sheetName);
   if (sheet != sheetNameToTableXmlNode.end()) return sheet->second;
   auto excel = excelNameToTableXmlNode.find(excelName);

@@ -15,12 +15,11 @@
 // `excel`s, so a group may name a table defined further down. Names compare exactly.
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <pugixml.hpp>
 
 namespace ExcelReader {
 

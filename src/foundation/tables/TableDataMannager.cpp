@@ -28,8 +28,9 @@ int TableExceptionEvent::Add(Handler handler) {
 }
 
 void TableExceptionEvent::Remove(int token) {
-  handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [token](const auto& h) { return h.first == token; }),
-                  handlers_.end());
+  handlers_.erase(
+      std::remove_if(handlers_.begin(), handlers_.end(), [token](const auto& h) { return h.first == token; }),
+      handlers_.end());
 }
 
 void TableExceptionEvent::operator()(const std::exception& error) const {
@@ -266,19 +267,21 @@ const TableDataMannager::RowPlan* TableDataMannager::GetTypeFieldList(const std:
   return result;
 }
 
-Object TableDataMannager::ReadRowData(ByteReader& reader, const std::string& typeName, const TableType* tableClass,
-                                      int row) {
+Object TableDataMannager::ReadRowData(ByteReader& reader, const std::string& typeName,
+                                      const TableType* tableClass, int row) {
   if (!tableClass) return Object();
   const RowPlan* fields = GetTypeFieldList(typeName);
   if (!fields) return Object();
   if (!tableClass->IsRow()) {
-    throw TableConfigException("table " + typeName + " is read as " + tableClass->Name() + ", which is no row type");
+    throw TableConfigException("table " + typeName + " is read as " + tableClass->Name() +
+                               ", which is no row type");
   }
   if (!tableClass->CanCreate()) {
     throw TableConfigException("row type " + tableClass->Name() + " has no public parameterless constructor");
   }
   if (nesting_ >= kMaxNesting) {
-    throw TableConfigException("table " + typeName + " nests rows deeper than " + std::to_string(kMaxNesting));
+    throw TableConfigException("table " + typeName + " nests rows deeper than " +
+                               std::to_string(kMaxNesting));
   }
   NestingGuard guard(nesting_);
   Object obj = tableClass->CreateInstance();
@@ -288,8 +291,8 @@ Object TableDataMannager::ReadRowData(ByteReader& reader, const std::string& typ
 }
 
 template <class V, class R>
-int TableDataMannager::StoreDirect(FieldDef& field, void* obj, const TableType& tableClass, ByteReader& reader,
-                                   int row, R read) {
+int TableDataMannager::StoreDirect(FieldDef& field, void* obj, const TableType& tableClass,
+                                   ByteReader& reader, int row, R read) {
   if (!field.member->IsField() || field.member->ValueType() != typeid(V)) return -1;
   try {
     *static_cast<V*>(field.member->Address(obj)) = read(reader);
@@ -308,9 +311,9 @@ bool TableDataMannager::SetRowInstanceFieldVale(void* obj, const TableType& tabl
   for (const FieldDef& constField : plan.fields) {
     FieldDef& field = const_cast<FieldDef&>(constField);  // the plan caches look-ups in place
     if (!field.wellFormed) {
-      throw TableConfigException("field " + std::to_string(field.column) + " of table " + plan.typeName +
-                                 (field.node.type() == pugi::node_element ? " has no name or type attribute"
-                                                                          : " is no element"));
+      throw TableConfigException(
+          "field " + std::to_string(field.column) + " of table " + plan.typeName +
+          (field.node.type() == pugi::node_element ? " has no name or type attribute" : " is no element"));
     }
     const ClassInfo* cls = tableClass.RowClass();
     if (field.memberOf != cls) {
@@ -329,21 +332,24 @@ bool TableDataMannager::SetRowInstanceFieldVale(void* obj, const TableType& tabl
       int direct = -1;
       switch (field.kind) {
         case FieldKind::Int:
-          direct = StoreDirect<int32_t>(field, obj, tableClass, reader, row, [](ByteReader& r) { return r.ReadInt(); });
+          direct = StoreDirect<int32_t>(field, obj, tableClass, reader, row,
+                                        [](ByteReader& r) { return r.ReadInt(); });
           break;
         case FieldKind::Long:
-          direct = StoreDirect<int64_t>(field, obj, tableClass, reader, row, [](ByteReader& r) { return r.ReadLong(); });
+          direct = StoreDirect<int64_t>(field, obj, tableClass, reader, row,
+                                        [](ByteReader& r) { return r.ReadLong(); });
           break;
         case FieldKind::Float:
-          direct = StoreDirect<float>(field, obj, tableClass, reader, row, [](ByteReader& r) { return r.ReadFloat(); });
+          direct = StoreDirect<float>(field, obj, tableClass, reader, row,
+                                      [](ByteReader& r) { return r.ReadFloat(); });
           break;
         case FieldKind::Double:
-          direct =
-              StoreDirect<double>(field, obj, tableClass, reader, row, [](ByteReader& r) { return r.ReadDouble(); });
+          direct = StoreDirect<double>(field, obj, tableClass, reader, row,
+                                       [](ByteReader& r) { return r.ReadDouble(); });
           break;
         case FieldKind::Bool:
-          direct =
-              StoreDirect<bool>(field, obj, tableClass, reader, row, [](ByteReader& r) { return r.ReadByte() == 1; });
+          direct = StoreDirect<bool>(field, obj, tableClass, reader, row,
+                                     [](ByteReader& r) { return r.ReadByte() == 1; });
           break;
         case FieldKind::String:
           direct = StoreDirect<std::string>(field, obj, tableClass, reader, row,
@@ -359,8 +365,8 @@ bool TableDataMannager::SetRowInstanceFieldVale(void* obj, const TableType& tabl
     Object value = ReadFieldData(field, reader, count, row);
     if (value.IsNull()) {
       Report("read field date error!  field:" + field.name + "  class:" + tableClass.SimpleName() +
-             "  configType:" + field.type + " row:" + std::to_string(row) + "  isArray:" + BoolText(field.isArray) +
-             "  count:" + std::to_string(count));
+             "  configType:" + field.type + " row:" + std::to_string(row) +
+             "  isArray:" + BoolText(field.isArray) + "  count:" + std::to_string(count));
       return false;
     }
     try {
@@ -399,7 +405,8 @@ Object TableDataMannager::ReadFieldData(FieldDef& field, ByteReader& reader, int
         if (!field.isArray) {
           std::string text = reader.ReadString();
           auto v = type.EnumTable()->ParseIgnoreCase(text);
-          if (!v) throw std::invalid_argument("Requested value '" + text + "' was not found in " + type.Name());
+          if (!v)
+            throw std::invalid_argument("Requested value '" + text + "' was not found in " + type.Name());
           return type.BoxEnum(*v);
         }
       } catch (const std::exception& e) {
@@ -417,7 +424,8 @@ Object TableDataMannager::readArrayFiled(const std::string& type, ByteReader& re
   const TableType* tableClass = GetTableClassType(type);
   if (!tableClass) return Object();
   if (count < 0) {
-    throw TableConfigException("negative count " + std::to_string(count) + " for an array of " + type + " rows");
+    throw TableConfigException("negative count " + std::to_string(count) + " for an array of " + type +
+                               " rows");
   }
   std::vector<Object> items;
   items.reserve(static_cast<size_t>(count));
@@ -429,8 +437,8 @@ Object TableDataMannager::readArrayFiled(const std::string& type, ByteReader& re
   return tableClass->BoxRowArray(items);
 }
 
-Object TableDataMannager::ReadBaseFieldData(const std::string& type, ByteReader& reader, const pugi::xml_node& node,
-                                            int count, bool isArray) {
+Object TableDataMannager::ReadBaseFieldData(const std::string& type, ByteReader& reader,
+                                            const pugi::xml_node& node, int count, bool isArray) {
   if (type.empty()) return Object();
   try {
     switch (KindOf(type)) {

@@ -19,13 +19,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "foundation/ByteReader.h"
 #include "foundation/Reflection.h"
@@ -112,7 +111,8 @@ class TableDataMannager : public ClientServerLib::SingleSysObj<TableDataMannager
   ClientServerLib::Object GetTableData(const std::string& excelName, const std::string& sheetName);
   // The rows; null when the table is missing or was decoded with another row type.
   template <class T>
-  std::shared_ptr<const RowList<T>> GetTableRowDatas(const std::string& excelName, const std::string& sheetName) {
+  std::shared_ptr<const RowList<T>> GetTableRowDatas(const std::string& excelName,
+                                                     const std::string& sheetName) {
     ClientServerLib::Object table = GetTableData<T>(excelName, sheetName);
     const auto* rows = table.TryGet<std::shared_ptr<const RowList<T>>>();
     return rows ? *rows : nullptr;
@@ -123,7 +123,8 @@ class TableDataMannager : public ClientServerLib::SingleSysObj<TableDataMannager
     const std::string name = TableTypeOf<T>().SimpleName();
     return GetTableRowDatas<T>(name, name);
   }
-  std::shared_ptr<const VertTable> GetVertTableData(const std::string& excelName, const std::string& sheetName);
+  std::shared_ptr<const VertTable> GetVertTableData(const std::string& excelName,
+                                                    const std::string& sheetName);
 
   static ExcelSheetKey ExcelSheetCacheKey(const std::string& excelName, const std::string& sheetName) {
     return ExcelSheetKey{excelName, sheetName};
@@ -140,7 +141,8 @@ class TableDataMannager : public ClientServerLib::SingleSysObj<TableDataMannager
   // ---- decoders ----
   template <class T>
   std::shared_ptr<const RowList<T>> ReadHoriTable(const std::string& excelName, const std::string& sheetName,
-                                                  const pugi::xml_node& element, std::span<const uint8_t> bytes);
+                                                  const pugi::xml_node& element,
+                                                  std::span<const uint8_t> bytes);
   std::shared_ptr<const VertTable> ReadVertTable(const std::string& excelName, const std::string& sheetName,
                                                  std::span<const uint8_t> bytes);
   // One row object (a boxed std::shared_ptr<Row>) or null.
@@ -151,7 +153,8 @@ class TableDataMannager : public ClientServerLib::SingleSysObj<TableDataMannager
   ClientServerLib::Object ReadBaseFieldData(const std::string& type, ClientServerLib::ByteReader& reader,
                                             const pugi::xml_node& node, int count, bool isArray);
   ClientServerLib::Object ReadEnum(ClientServerLib::ByteReader& reader, const pugi::xml_node& node);
-  ClientServerLib::Object ReadEnumArray(ClientServerLib::ByteReader& reader, const pugi::xml_node& node, int count);
+  ClientServerLib::Object ReadEnumArray(ClientServerLib::ByteReader& reader, const pugi::xml_node& node,
+                                        int count);
 
   static std::vector<int32_t> ReadIntArray(ClientServerLib::ByteReader& reader, int count);
   static std::vector<int64_t> ReadLongArray(ClientServerLib::ByteReader& reader, int count);
@@ -175,12 +178,13 @@ class TableDataMannager : public ClientServerLib::SingleSysObj<TableDataMannager
   const RowPlan* GetTypeFieldList(const std::string& typeName);
   bool SetRowInstanceFieldVale(void* obj, const TableType& tableClass, ClientServerLib::ByteReader& reader,
                                const RowPlan& fields, int row);
-  ClientServerLib::Object ReadFieldData(FieldDef& field, ClientServerLib::ByteReader& reader, int count, int row);
-  ClientServerLib::Object readArrayFiled(const std::string& type, ClientServerLib::ByteReader& reader, int count,
-                                         int row);
+  ClientServerLib::Object ReadFieldData(FieldDef& field, ClientServerLib::ByteReader& reader, int count,
+                                        int row);
+  ClientServerLib::Object readArrayFiled(const std::string& type, ClientServerLib::ByteReader& reader,
+                                         int count, int row);
   template <class V, class R>
-  int StoreDirect(FieldDef& field, void* obj, const TableType& tableClass, ClientServerLib::ByteReader& reader,
-                  int row, R read);
+  int StoreDirect(FieldDef& field, void* obj, const TableType& tableClass,
+                  ClientServerLib::ByteReader& reader, int row, R read);
   // The sheet's bytes and its definition element; none when there are no bytes. Throws when
   // neither the sheet nor the workbook is defined.
   pugi::xml_node FindSheet(const std::string& excelName, const std::string& sheetName, SheetBytes& bytes);
@@ -201,13 +205,15 @@ class TableDataMannager : public ClientServerLib::SingleSysObj<TableDataMannager
 // ---- templates ----
 
 template <class T>
-ClientServerLib::Object TableDataMannager::GetTableData(const std::string& excelName, const std::string& sheetName) {
+ClientServerLib::Object TableDataMannager::GetTableData(const std::string& excelName,
+                                                        const std::string& sheetName) {
   auto cached = readTableDatas_.find(ExcelSheetCacheKey(excelName, sheetName));
   if (cached != readTableDatas_.end()) return cached->second;
   SheetBytes bytes;
   pugi::xml_node element = FindSheet(excelName, sheetName, bytes);
   if (!element) return ClientServerLib::Object();
-  if (xmltext::IsVertical(element)) return ClientServerLib::Object(ReadVertTable(excelName, sheetName, *bytes));
+  if (xmltext::IsVertical(element))
+    return ClientServerLib::Object(ReadVertTable(excelName, sheetName, *bytes));
   return ClientServerLib::Object(ReadHoriTable<T>(excelName, sheetName, element, *bytes));
 }
 

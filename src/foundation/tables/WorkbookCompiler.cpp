@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "foundation/ByteWriter.h"
@@ -34,7 +33,8 @@ namespace {
 
 class SheetCompiler {
  public:
-  SheetCompiler(const ExcelTablesConfig& config, std::string where) : config_(config), where_(std::move(where)) {}
+  SheetCompiler(const ExcelTablesConfig& config, std::string where)
+      : config_(config), where_(std::move(where)) {}
 
   [[noreturn]] void Fail(const std::string& what) const { throw WorkbookCompileError(where_ + ": " + what); }
 
@@ -65,7 +65,8 @@ class SheetCompiler {
       where_ += " field " + name;
       if (field.attribute("count")) {
         if (!value->is_array()) Fail("must be an array");
-        if (value->size() > static_cast<size_t>(std::numeric_limits<int16_t>::max())) Fail("has too many elements");
+        if (value->size() > static_cast<size_t>(std::numeric_limits<int16_t>::max()))
+          Fail("has too many elements");
         out.WriteShort(static_cast<int16_t>(value->size()));
         for (const Json& element : *value) Value(field, type, element, out, depth);
       } else {
@@ -81,20 +82,24 @@ class SheetCompiler {
     }
   }
 
-  void Value(const pugi::xml_node& field, const std::string& type, const Json& v, ByteWriter& out, int depth) {
+  void Value(const pugi::xml_node& field, const std::string& type, const Json& v, ByteWriter& out,
+             int depth) {
     if (type == "int") {
       if (!v.is_number_integer()) Fail("must be a whole number");
       const int64_t n = v.get<int64_t>();
-      if (!v.is_number_unsigned() && (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())) {
+      if (!v.is_number_unsigned() &&
+          (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())) {
         Fail("does not fit 32 bits");
       }
-      if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+      if (v.is_number_unsigned() &&
+          v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
         Fail("does not fit 32 bits");
       }
       out.WriteInt(static_cast<int32_t>(n));
     } else if (type == "long") {
       if (!v.is_number_integer()) Fail("must be a whole number");
-      if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      if (v.is_number_unsigned() &&
+          v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
         Fail("does not fit 64 bits");
       }
       out.WriteLong(v.get<int64_t>());
@@ -136,10 +141,11 @@ class SheetCompiler {
     } else if (source.is_boolean()) {
       type = "bool";
     } else if (source.is_number_integer()) {
-      const bool fits = source.is_number_unsigned()
-                            ? source.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                            : (source.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                               source.get<int64_t>() <= std::numeric_limits<int32_t>::max());
+      const bool fits =
+          source.is_number_unsigned()
+              ? source.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+              : (source.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                 source.get<int64_t>() <= std::numeric_limits<int32_t>::max());
       type = fits ? "int" : "long";
     } else if (source.is_number()) {
       type = "double";
@@ -162,7 +168,8 @@ class SheetCompiler {
 
 }  // namespace
 
-std::vector<uint8_t> WorkbookCompiler::Compile(const std::string& workbookName, const std::string& jsonSource) const {
+std::vector<uint8_t> WorkbookCompiler::Compile(const std::string& workbookName,
+                                               const std::string& jsonSource) const {
   Json source;
   try {
     source = Json::parse(jsonSource);
@@ -184,18 +191,20 @@ std::vector<uint8_t> WorkbookCompiler::Compile(const std::string& workbookName, 
     const bool vertical = xmltext::IsVertical(element);
     ByteWriter data;
     if (vertical) {
-      if (!sheet.contains("entries") || !sheet["entries"].is_object()) compiler.Fail("a vertical sheet needs \"entries\"");
+      if (!sheet.contains("entries") || !sheet["entries"].is_object())
+        compiler.Fail("a vertical sheet needs \"entries\"");
       for (const auto& [key, value] : sheet["entries"].items()) {
         SheetCompiler entry(config_, "workbook " + workbookName + " sheet " + name);
         entry.Entry(key, value, data);
       }
     } else {
-      if (!sheet.contains("rows") || !sheet["rows"].is_array()) compiler.Fail("a horizontal sheet needs \"rows\"");
+      if (!sheet.contains("rows") || !sheet["rows"].is_array())
+        compiler.Fail("a horizontal sheet needs \"rows\"");
       const std::string typeName = xmltext::Trim(element.attribute("name").value());
       int index = 0;
       for (const Json& row : sheet["rows"]) {
-        SheetCompiler rowCompiler(config_, "workbook " + workbookName + " sheet " + name + " row " +
-                                               std::to_string(++index));
+        SheetCompiler rowCompiler(
+            config_, "workbook " + workbookName + " sheet " + name + " row " + std::to_string(++index));
         rowCompiler.Row(typeName, row, data, 0);
       }
     }

@@ -6,8 +6,8 @@
 
 namespace SlotsGame::Quillmoor {
 
-std::vector<std::string> CheckMachineConfig(const std::shared_ptr<const ExcelReader::VertTable>& machineConfig,
-                                            std::span<const int64_t> knownBets) {
+std::vector<std::string> CheckMachineConfig(
+    const std::shared_ptr<const ExcelReader::VertTable>& machineConfig, std::span<const int64_t> knownBets) {
   using ExcelReader::ExcelReaderExtention;
   std::vector<std::string> problems;
   if (!machineConfig) {
@@ -25,7 +25,8 @@ std::vector<std::string> CheckMachineConfig(const std::shared_ptr<const ExcelRea
     if (bets.empty()) problems.push_back("BetList is empty");
     for (int64_t bet : bets) {
       if (std::find(knownBets.begin(), knownBets.end(), bet) == knownBets.end()) {
-        problems.push_back("BetList holds " + std::to_string(bet) + ", which is no line bet of the mathematics");
+        problems.push_back("BetList holds " + std::to_string(bet) +
+                           ", which is no line bet of the mathematics");
       }
     }
   } catch (const std::exception& e) {

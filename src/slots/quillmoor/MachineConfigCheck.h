@@ -15,7 +15,7 @@
 namespace SlotsGame::Quillmoor {
 
 // One text per problem; empty when the sheet is sound. `knownBets` is the mathematics' bet list.
-std::vector<std::string> CheckMachineConfig(const std::shared_ptr<const ExcelReader::VertTable>& machineConfig,
-                                            std::span<const int64_t> knownBets);
+std::vector<std::string> CheckMachineConfig(
+    const std::shared_ptr<const ExcelReader::VertTable>& machineConfig, std::span<const int64_t> knownBets);
 
 }  // namespace SlotsGame::Quillmoor
