@@ -1,5 +1,7 @@
 #include "shell/StartMainTables.h"
 
+#include "slots/common/TableMachineConfigSource.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -75,5 +77,7 @@ bool StartMainTables::InitTableDataManager() {
     tables.DropConfig();
     return false;
   }
+  // The slot machines read their workbooks through the table manager from now on.
+  SlotsGame::Commom::IMachineConfigSource::SetDefault(std::make_shared<SlotsGame::Commom::TableMachineConfigSource>());
   return true;
 }

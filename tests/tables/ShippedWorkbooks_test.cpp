@@ -2,6 +2,8 @@
 // holds the rows later code relies on, and matches its readable source.
 #include <gtest/gtest.h>
 
+#include "slots/quillmoor/Game.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,8 +24,7 @@ using ExcelReader::TableDataMannager;
 using SlotsGame::Quillmoor::Game;
 
 // The line bets of the slots mathematics.
-const std::vector<int64_t> kMathematicsBets = {50,   100,   250,   500,   1000,  2500,
-                                               5000, 10000, 25000, 50000, 100000};
+const std::vector<int64_t> kMathematicsBets(Game::BET.begin(), Game::BET.end());
 
 const fs::path kTableDir = fs::path(TARNWICK_SOURCE_DIR) / "resources/GameData/ExcleTable";
 
