@@ -36,6 +36,7 @@ class ByteBuffer {
   ByteBuffer();
   // A reading buffer over a copy of the bytes.
   explicit ByteBuffer(std::span<const uint8_t> data);
+  explicit ByteBuffer(const std::vector<uint8_t>& data) : ByteBuffer(std::span<const uint8_t>(data)) {}
   explicit ByteBuffer(std::vector<uint8_t>&& data);
   // Present data: a reading buffer; none: a writing buffer.
   explicit ByteBuffer(const std::optional<std::vector<uint8_t>>& data);

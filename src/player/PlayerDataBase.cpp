@@ -88,6 +88,11 @@ void SetAsideDamagedText(const std::string& key, const std::string& text, const 
 
 const std::string& LastSetAsideKey() { return R().lastSetAsideKey; }
 
+void ResetForTests() {
+  R().pending.clear();
+  R().lastSetAsideKey.clear();
+}
+
 }  // namespace PlayerRecordSaves
 
 void FlushPlayerRecords() {

@@ -9,6 +9,7 @@
 // Keeping the player's data:
 //   - a stored text that cannot be read as its record is kept under "<key>.damaged-<n>" in the
 //     same store and reported; the record starts from its defaults;
+//   - a record loaded before any account was open is loaded again from the account that opens;
 //   - a save still pending when the account closes is stored into that account before it
 //     closes, and the loaded records are dropped then, so nothing of one account is ever
 //     written into the next;
@@ -44,6 +45,8 @@ void RegisterRecordType(std::function<void()> drop);
 void SetAsideDamagedText(const std::string& key, const std::string& text, const std::string& why);
 // The key the last damaged text was kept under ("" when none).
 const std::string& LastSetAsideKey();
+// Forgets every queued write without running it. Tests only.
+void ResetForTests();
 }  // namespace PlayerRecordSaves
 
 // Runs every pending record save now (into the open account).
@@ -60,10 +63,14 @@ class PlayerDataBase : public IPlayerDataBase {
   PlayerDataBase(const PlayerDataBase&) : saveKey_(CFramework::NewStorageCallKey()) {}
   PlayerDataBase& operator=(const PlayerDataBase&) { return *this; }
 
-  // The loaded instance, made and loaded from the open account when there is none.
+  // The loaded instance, made and loaded from the open account when there is none. An
+  // instance loaded under another account session (or before any account was open) is
+  // dropped first, so its defaults never overwrite what the open account holds.
   static T& r() {
+    DropIfStale();
     if (!_i) {
       RegisterType();
+      loadedSession_ = CFramework::AccountDataManager::SessionId();
       _i = std::make_shared<T>();
       _i->init();  // may replace _i with the stored record
     }
@@ -109,22 +116,32 @@ class PlayerDataBase : public IPlayerDataBase {
 
   // Saves the loaded instance and drops it; the next r() or w() loads again.
   static void Clearn(bool immediately) {
+    DropIfStale();
     if (!_i) return;
     _i->save(immediately);
     _i.reset();
   }
 
   static void Save(bool immediately) {
+    DropIfStale();
     if (_i) _i->save(immediately);
   }
 
-  static void Set(std::shared_ptr<T> instance) { _i = std::move(instance); }
+  static void Set(std::shared_ptr<T> instance) {
+    _i = std::move(instance);
+    loadedSession_ = CFramework::AccountDataManager::SessionId();
+  }
   static bool IsLoaded() { return _i != nullptr; }
 
  protected:
   static inline std::shared_ptr<T> _i;
+  static inline uint64_t loadedSession_ = 0;
 
  private:
+  static void DropIfStale() {
+    if (_i && loadedSession_ != CFramework::AccountDataManager::SessionId()) _i.reset();
+  }
+
   static void RegisterType() {
     [[maybe_unused]] static const bool registered = [] {
       PlayerRecordSaves::RegisterRecordType([] { _i.reset(); });
