@@ -112,6 +112,7 @@ void GameDataBaseManger::HandleDamaged(const std::string& path, const std::strin
     return;
   }
   lastSetAside_ = aside;
+  refusedPaths_.erase(path);
   Util::LogError("GameDataBaseManger: " + path + " is damaged (" + why + "); kept as " + aside.string());
 }
 
