@@ -148,6 +148,16 @@ const AccountDataManager::DataItem* Find(const std::string& key) {
   return it == s.open->table.end() ? nullptr : &it->second;
 }
 
+// A writer killed mid-write leaves its temporary file ("." + name + ".tmp-...") beside the
+// store; the store itself is intact, so the leftovers only take room.
+void RemoveLeftoverTemporaries(const fs::path& path) {
+  const std::string prefix = "." + path.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+    if (entry.path().filename().string().starts_with(prefix)) fs::remove(entry.path(), ec);
+  }
+}
+
 // Creates the empty file of a new account; a failure only means the first write makes it.
 void CreateEmptyFile(const fs::path& path) {
   vantor::WriteResult r = vantor::WriteFileAtomic(path, std::span<const uint8_t>());
@@ -216,6 +226,7 @@ bool AccountDataManager::Init(const std::string& useId, const std::string& fileN
 
   std::error_code ec;
   fs::create_directories(session->path.parent_path(), ec);
+  RemoveLeftoverTemporaries(session->path);
 
   vantor::ReadError readError = vantor::ReadError::None;
   std::optional<std::vector<uint8_t>> bytes = vantor::ReadFile(session->path, &readError);
