@@ -31,7 +31,8 @@ struct StoreFolder {
           AccountDataManager::SetDouble(key, i / 7.0, false);
           break;
         case 2:
-          AccountDataManager::SetString(key, "{\"CoinCount\":" + std::to_string(i * 1000) + ",\"Level\":3}", false);
+          AccountDataManager::SetString(key, "{\"CoinCount\":" + std::to_string(i * 1000) + ",\"Level\":3}",
+                                        false);
           break;
         default:
           AccountDataManager::SetBytes(key, std::vector<uint8_t>(64, static_cast<uint8_t>(i)), false);

@@ -48,10 +48,11 @@ enum class ItemType : int32_t {
   Power = 35,
   BounsPool = 36,
 };
-TW_ENUM(ItemType, "Bingo.Core.ItemType", None, Coin, Diamond, Key, Bingo, Puzzle, BetType, Box, Xp, PlayerLevel,
-        GameLevel, MarkNumber, CoinTool, XpTool, DiamondTool, AutoSelect1, AutoSelect2, AutoSelect3, AutoSelect4,
-        DoubleXp, DoubleCoin, RapidyPower, DoubleAllWin, AddNumber2, BackBet, BingoTool, DaudAnyOne, SlotsTool,
-        PreventBadBingo, TipNumber, AddTime, BasicPower, RarePower, EpicPower, OtherPower, Power, BounsPool)
+TW_ENUM(ItemType, "Bingo.Core.ItemType", None, Coin, Diamond, Key, Bingo, Puzzle, BetType, Box, Xp,
+        PlayerLevel, GameLevel, MarkNumber, CoinTool, XpTool, DiamondTool, AutoSelect1, AutoSelect2,
+        AutoSelect3, AutoSelect4, DoubleXp, DoubleCoin, RapidyPower, DoubleAllWin, AddNumber2, BackBet,
+        BingoTool, DaudAnyOne, SlotsTool, PreventBadBingo, TipNumber, AddTime, BasicPower, RarePower,
+        EpicPower, OtherPower, Power, BounsPool)
 
 // In JSON: {"Type": the kind's number, "Count": n}.
 class ToolsItem {
@@ -68,7 +69,9 @@ class ToolsItem {
   static ToolsItem Get(ItemType type) { return ToolsItem(type, 0); }
   // The count of the first entry of that kind; 0 when there is none.
   static int32_t GetCount(const std::vector<ToolsItem>* items, ItemType type);
-  static int32_t GetCount(const std::vector<ToolsItem>& items, ItemType type) { return GetCount(&items, type); }
+  static int32_t GetCount(const std::vector<ToolsItem>& items, ItemType type) {
+    return GetCount(&items, type);
+  }
 
   bool operator==(const ToolsItem&) const = default;
 

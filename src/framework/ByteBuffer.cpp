@@ -34,7 +34,8 @@ void ByteBuffer::CheckRead() const {
 template <class U>
 void ByteBuffer::Put(U v) {
   CheckWrite();
-  using Bits = std::conditional_t<sizeof(U) == 8, uint64_t, std::conditional_t<sizeof(U) == 4, uint32_t, uint16_t>>;
+  using Bits =
+      std::conditional_t<sizeof(U) == 8, uint64_t, std::conditional_t<sizeof(U) == 4, uint32_t, uint16_t>>;
   Bits bits;
   std::memcpy(&bits, &v, sizeof(U));
   uint8_t raw[sizeof(U)];
@@ -52,7 +53,8 @@ void ByteBuffer::PutRaw(const uint8_t* data, size_t n) {
 template <class U>
 U ByteBuffer::Get() {
   std::span<const uint8_t> raw = Take(sizeof(U));
-  using Bits = std::conditional_t<sizeof(U) == 8, uint64_t, std::conditional_t<sizeof(U) == 4, uint32_t, uint16_t>>;
+  using Bits =
+      std::conditional_t<sizeof(U) == 8, uint64_t, std::conditional_t<sizeof(U) == 4, uint32_t, uint16_t>>;
   Bits bits = 0;
   for (size_t i = 0; i < sizeof(U); ++i) bits |= static_cast<Bits>(static_cast<Bits>(raw[i]) << (8 * i));
   U v;
@@ -80,12 +82,24 @@ void ByteBuffer::WriteByte(uint8_t v) {
   CheckWrite();
   PutRaw(&v, 1);
 }
-void ByteBuffer::WriteShort(uint16_t v) { Put(v); }
-void ByteBuffer::WriteInt(int32_t v) { Put(v); }
-void ByteBuffer::WriteUInt(uint32_t v) { Put(v); }
-void ByteBuffer::WriteLong(int64_t v) { Put(v); }
-void ByteBuffer::WriteFloat(float v) { Put(v); }
-void ByteBuffer::WriteDouble(double v) { Put(v); }
+void ByteBuffer::WriteShort(uint16_t v) {
+  Put(v);
+}
+void ByteBuffer::WriteInt(int32_t v) {
+  Put(v);
+}
+void ByteBuffer::WriteUInt(uint32_t v) {
+  Put(v);
+}
+void ByteBuffer::WriteLong(int64_t v) {
+  Put(v);
+}
+void ByteBuffer::WriteFloat(float v) {
+  Put(v);
+}
+void ByteBuffer::WriteDouble(double v) {
+  Put(v);
+}
 
 void ByteBuffer::WriteString(std::string_view text) {
   WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
@@ -101,16 +115,29 @@ void ByteBuffer::WriteBytes(std::span<const uint8_t> bytes) {
   PutRaw(bytes.data(), bytes.size());
 }
 
-uint8_t ByteBuffer::ReadByte() { return Take(1)[0]; }
-uint16_t ByteBuffer::ReadShort() { return Get<uint16_t>(); }
-int32_t ByteBuffer::ReadInt() { return Get<int32_t>(); }
-int64_t ByteBuffer::ReadLong() { return Get<int64_t>(); }
-float ByteBuffer::ReadFloat() { return Get<float>(); }
-double ByteBuffer::ReadDouble() { return Get<double>(); }
+uint8_t ByteBuffer::ReadByte() {
+  return Take(1)[0];
+}
+uint16_t ByteBuffer::ReadShort() {
+  return Get<uint16_t>();
+}
+int32_t ByteBuffer::ReadInt() {
+  return Get<int32_t>();
+}
+int64_t ByteBuffer::ReadLong() {
+  return Get<int64_t>();
+}
+float ByteBuffer::ReadFloat() {
+  return Get<float>();
+}
+double ByteBuffer::ReadDouble() {
+  return Get<double>();
+}
 
 std::string ByteBuffer::ReadString() {
   std::span<const uint8_t> raw = TakeCounted(ReadShort());
-  return ClientServerLib::utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+  return ClientServerLib::utf8::Sanitize(
+      std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
 }
 
 std::vector<uint8_t> ByteBuffer::ReadBytes() {

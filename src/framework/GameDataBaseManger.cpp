@@ -12,7 +12,9 @@ std::string GameDataBaseManger::DataBaseDir() {
   return vantor::Application::persistentDataPath() + "GameData/DataBase/";
 }
 
-std::string GameDataBaseManger::DataBaseFileDir() const { return DataBaseDir() + nowUserId.value_or("") + "/"; }
+std::string GameDataBaseManger::DataBaseFileDir() const {
+  return DataBaseDir() + nowUserId.value_or("") + "/";
+}
 
 std::string GameDataBaseManger::GetDataBaseFilePath(const std::string& userID, const std::string& databaeName,
                                                     const std::string& type, int typeIndex) {
@@ -28,7 +30,8 @@ std::string GameDataBaseManger::GetDataBaseFilePath(const std::string& userID, c
   return DataBaseDir() + userID + "/" + file;
 }
 
-std::string GameDataBaseManger::PathOf(const std::string& databaeName, const std::string& type, int typeIndex) const {
+std::string GameDataBaseManger::PathOf(const std::string& databaeName, const std::string& type,
+                                       int typeIndex) const {
   if (!nowUserId) return {};
   return GetDataBaseFilePath(*nowUserId, databaeName, type, typeIndex);
 }
@@ -89,7 +92,8 @@ std::optional<std::vector<uint8_t>> GameDataBaseManger::ReadBytes(const std::str
 
 bool GameDataBaseManger::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (refusedPaths_.contains(path)) {
-    Util::LogError("GameDataBaseManger: not writing " + path + ": the damaged file there could not be moved aside");
+    Util::LogError("GameDataBaseManger: not writing " + path +
+                   ": the damaged file there could not be moved aside");
     return false;
   }
   vantor::WriteResult result = vantor::WriteFileAtomic(path, bytes);

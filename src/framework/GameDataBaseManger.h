@@ -89,8 +89,8 @@ class GameDataBaseManger : public SingleObject<GameDataBaseManger> {
   // Without a filter (or with no records) the cached list itself; otherwise a new list of the
   // records the filter accepts, in file order.
   template <GameDataRecord T>
-  std::shared_ptr<Table<T>> ReadData(const std::string& databaeName, const Filter<T>& func, const std::string& type,
-                                     int typeIndex) {
+  std::shared_ptr<Table<T>> ReadData(const std::string& databaeName, const Filter<T>& func,
+                                     const std::string& type, int typeIndex) {
     if (!isInited) return nullptr;
     auto table = ReadData<T>(databaeName, type, typeIndex);
     if (!func || !table || table->empty()) return table;
@@ -103,18 +103,19 @@ class GameDataBaseManger : public SingleObject<GameDataBaseManger> {
 
   // Adds the record to the cached list; with isSave the file is rewritten with it.
   template <GameDataRecord T>
-  void InsertData(const std::string& databaeName, std::shared_ptr<T> line, bool isSave, const std::string& type,
-                  int typeIndex);
+  void InsertData(const std::string& databaeName, std::shared_ptr<T> line, bool isSave,
+                  const std::string& type, int typeIndex);
 
   // Removes the records the predicate accepts (all of them without one); isSave rewrites.
   template <GameDataRecord T>
-  void DeleteData(const std::string& databaseName, const Filter<T>& needClearn, bool isSave, const std::string& type,
-                  int typeIndex);
+  void DeleteData(const std::string& databaseName, const Filter<T>& needClearn, bool isSave,
+                  const std::string& type, int typeIndex);
 
   // Rewrites the file with dataBase (not cached), or with the cached list when null. False when
   // nothing could be written.
   template <GameDataRecord T>
-  bool SaveData(const std::string& databaeName, const Table<T>* dataBase, const std::string& type, int typeIndex);
+  bool SaveData(const std::string& databaeName, const Table<T>* dataBase, const std::string& type,
+                int typeIndex);
 
   void CleranDB(const std::string& databaeName, const std::string& type, int typeIndex);
   void ClearnCache(const std::string& databaeName, const std::string& type, int typeIndex);
@@ -156,7 +157,7 @@ template <GameDataRecord T>
 GameDataBaseManger::Table<T> GameDataBaseManger::ParseRecords(std::span<const uint8_t> bytes) {
   Table<T> records;
   ByteBuffer buffer(bytes);
-  if constexpr (requires(ByteBuffer& b) { T::ReadHead(b); }) {
+  if constexpr (requires(ByteBuffer & b) { T::ReadHead(b); }) {
     try {
       T::ReadHead(buffer);
     } catch (const std::exception& e) {
@@ -185,7 +186,7 @@ GameDataBaseManger::Table<T> GameDataBaseManger::ParseRecords(std::span<const ui
 template <GameDataRecord T>
 std::vector<uint8_t> GameDataBaseManger::EncodeRecords(const Table<T>& records) {
   ByteBuffer buffer;
-  if constexpr (requires(ByteBuffer& b) { T::WriteHead(b); }) {
+  if constexpr (requires(ByteBuffer & b) { T::WriteHead(b); }) {
     try {
       T::WriteHead(buffer);
     } catch (const std::exception& e) {
@@ -200,7 +201,8 @@ std::vector<uint8_t> GameDataBaseManger::EncodeRecords(const Table<T>& records) 
 
 template <GameDataRecord T>
 std::shared_ptr<GameDataBaseManger::Table<T>> GameDataBaseManger::ReadData(const std::string& databaeName,
-                                                                          const std::string& type, int typeIndex) {
+                                                                           const std::string& type,
+                                                                           int typeIndex) {
   if (!isInited) return nullptr;
   const std::string path = PathOf(databaeName, type, typeIndex);
   if (path.empty()) return nullptr;
@@ -254,8 +256,8 @@ void GameDataBaseManger::DeleteData(const std::string& databaseName, const Filte
 }
 
 template <GameDataRecord T>
-bool GameDataBaseManger::SaveData(const std::string& databaeName, const Table<T>* dataBase, const std::string& type,
-                                  int typeIndex) {
+bool GameDataBaseManger::SaveData(const std::string& databaeName, const Table<T>* dataBase,
+                                  const std::string& type, int typeIndex) {
   if (!isInited) return false;
   const std::string path = PathOf(databaeName, type, typeIndex);
   if (path.empty()) return false;

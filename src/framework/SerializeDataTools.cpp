@@ -19,18 +19,19 @@ SerializeDataType KindOf(const SerializeValue& value) {
   }
 }
 
-void SerializeDataTools::WriteDataByType(ByteBuffer* buffer, SerializeDataType type, const SerializeValue& data) {
+void SerializeDataTools::WriteDataByType(ByteBuffer* buffer, SerializeDataType type,
+                                         const SerializeValue& data) {
   if (!buffer) return;
-  if (type != SerializeDataType::Long && type != SerializeDataType::Double && type != SerializeDataType::String &&
-      type != SerializeDataType::Bytes) {
+  if (type != SerializeDataType::Long && type != SerializeDataType::Double &&
+      type != SerializeDataType::String && type != SerializeDataType::Bytes) {
     return;
   }
   if (KindOf(data) != type) {
-    throw std::invalid_argument("SerializeDataTools: a value of kind " +
-                                ClientServerLib::EnumInfoOf<SerializeDataType>().NameOf(
-                                    static_cast<int64_t>(KindOf(data))) +
-                                " cannot be written as " +
-                                ClientServerLib::EnumInfoOf<SerializeDataType>().NameOf(static_cast<int64_t>(type)));
+    throw std::invalid_argument(
+        "SerializeDataTools: a value of kind " +
+        ClientServerLib::EnumInfoOf<SerializeDataType>().NameOf(static_cast<int64_t>(KindOf(data))) +
+        " cannot be written as " +
+        ClientServerLib::EnumInfoOf<SerializeDataType>().NameOf(static_cast<int64_t>(type)));
   }
   switch (type) {
     case SerializeDataType::Long:

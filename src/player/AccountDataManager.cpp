@@ -71,7 +71,8 @@ bool WriteSession(Session& session) {
   vantor::WriteResult result = vantor::WriteFileAtomic(session.path, bytes);
   if (result == vantor::WriteResult::Ok || result == vantor::WriteResult::DirSyncFailed) {
     if (result == vantor::WriteResult::DirSyncFailed) {
-      Util::LogWarning("AccountDataManager: " + session.path.string() + " written, but its folder was not synced");
+      Util::LogWarning("AccountDataManager: " + session.path.string() +
+                       " written, but its folder was not synced");
     }
     session.writePending = false;
     return true;
@@ -99,7 +100,9 @@ void ScheduleWrite(const std::shared_ptr<Session>& session) {
   });
 }
 
-bool FitsBlock(size_t size) { return size <= ByteBuffer::kMaxBlock; }
+bool FitsBlock(size_t size) {
+  return size <= ByteBuffer::kMaxBlock;
+}
 
 // A null text or block is kept as the absent value under its kind, not written.
 void SetItem(const std::string& key, SerializeDataType type, SerializeValue value, bool isAble, bool isSave) {
@@ -162,8 +165,8 @@ void RemoveLeftoverTemporaries(const fs::path& path) {
 void CreateEmptyFile(const fs::path& path) {
   vantor::WriteResult r = vantor::WriteFileAtomic(path, std::span<const uint8_t>());
   if (r != vantor::WriteResult::Ok && r != vantor::WriteResult::DirSyncFailed) {
-    Util::LogWarning("AccountDataManager: could not create " + path.string() + " (" + vantor::WriteResultName(r) +
-                     ")");
+    Util::LogWarning("AccountDataManager: could not create " + path.string() + " (" +
+                     vantor::WriteResultName(r) + ")");
   }
 }
 
@@ -175,17 +178,33 @@ std::string AccountDataManager::AccountDataDir() {
   return vantor::Application::persistentDataPath() + "GameData/AccountData/";
 }
 
-std::string AccountDataManager::fileDir() { return AccountDataDir() + S().nowUserId.value_or("") + "/"; }
-const NullableString& AccountDataManager::nowUserId() { return S().nowUserId; }
-const std::string& AccountDataManager::datafileName() { return S().datafileName; }
-const std::string& AccountDataManager::dataFilePath() { return S().dataFilePath; }
-bool AccountDataManager::isInit() { return S().open != nullptr; }
+std::string AccountDataManager::fileDir() {
+  return AccountDataDir() + S().nowUserId.value_or("") + "/";
+}
+const NullableString& AccountDataManager::nowUserId() {
+  return S().nowUserId;
+}
+const std::string& AccountDataManager::datafileName() {
+  return S().datafileName;
+}
+const std::string& AccountDataManager::dataFilePath() {
+  return S().dataFilePath;
+}
+bool AccountDataManager::isInit() {
+  return S().open != nullptr;
+}
 const AccountDataManager::Table* AccountDataManager::dataCache() {
   return S().open ? &S().open->table : nullptr;
 }
-const fs::path& AccountDataManager::LastSetAsidePath() { return S().lastSetAside; }
-bool AccountDataManager::WritesRefused() { return S().open && S().open->writesRefused; }
-uint64_t AccountDataManager::SessionId() { return S().open ? S().open->id : 0; }
+const fs::path& AccountDataManager::LastSetAsidePath() {
+  return S().lastSetAside;
+}
+bool AccountDataManager::WritesRefused() {
+  return S().open && S().open->writesRefused;
+}
+uint64_t AccountDataManager::SessionId() {
+  return S().open ? S().open->id : 0;
+}
 
 int AccountDataManager::AddBeforeCloseListener(std::function<void()> listener) {
   int token = S().nextListenerToken++;
@@ -236,8 +255,8 @@ bool AccountDataManager::Init(const std::string& useId, const std::string& fileN
       size_t trailing = 0;
       session->table = ParseStore(*bytes, &trailing);
       if (trailing > 0) {
-        Util::LogWarning("AccountDataManager: " + std::to_string(trailing) + " bytes after the last item of " +
-                         session->path.string() + " were ignored");
+        Util::LogWarning("AccountDataManager: " + std::to_string(trailing) +
+                         " bytes after the last item of " + session->path.string() + " were ignored");
       }
     } catch (const std::exception& e) {
       damage = e.what();
@@ -410,15 +429,17 @@ NullableString AccountDataManager::GetString(const std::string& key, const Nulla
   return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> AccountDataManager::GetBytes(const std::string& key,
-                                                                 const std::optional<std::vector<uint8_t>>& dv) {
+std::optional<std::vector<uint8_t>> AccountDataManager::GetBytes(
+    const std::string& key, const std::optional<std::vector<uint8_t>>& dv) {
   const DataItem* item = Find(key);
   if (!item) return dv;
   if (const auto* block = std::get_if<std::vector<uint8_t>>(&item->data)) return *block;
   return std::nullopt;
 }
 
-bool AccountDataManager::HasKey(const std::string& key) { return Find(key) != nullptr; }
+bool AccountDataManager::HasKey(const std::string& key) {
+  return Find(key) != nullptr;
+}
 
 bool AccountDataManager::CheckIsOutTime(const std::string& key, double outTime, bool isOutTimeDelete,
                                         bool isSave) {
@@ -442,7 +463,8 @@ bool AccountDataManager::CheckIsOutTime(const std::string& key, double outTime, 
 
 // --- the file format ---
 
-AccountDataManager::Table AccountDataManager::ParseStore(std::span<const uint8_t> bytes, size_t* trailingBytes) {
+AccountDataManager::Table AccountDataManager::ParseStore(std::span<const uint8_t> bytes,
+                                                         size_t* trailingBytes) {
   Table table;
   if (trailingBytes) *trailingBytes = 0;
   if (bytes.empty()) return table;

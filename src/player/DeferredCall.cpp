@@ -87,6 +87,8 @@ void CallAfterFrames(int key, int frames, std::function<void()> action) {
   Add(true, key, frames, std::move(action));
 }
 
-void CallNextFrame(std::function<void()> action) { Add(false, 0, 1, std::move(action)); }
+void CallNextFrame(std::function<void()> action) {
+  Add(false, 0, 1, std::move(action));
+}
 
 }  // namespace CFramework

@@ -2,6 +2,10 @@
 
 #include "player/SampleDataKey.h"
 
-void PlayerData::init() { _i = Init(SampleDataKey::playerDatakey); }
+void PlayerData::init() {
+  _i = Init(SampleDataKey::playerDatakey);
+}
 
-void PlayerData::save(bool immediately) { Save(SampleDataKey::playerDatakey, immediately); }
+void PlayerData::save(bool immediately) {
+  Save(SampleDataKey::playerDatakey, immediately);
+}

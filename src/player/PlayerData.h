@@ -31,6 +31,6 @@ class PlayerData : public PlayerDataBase<PlayerData> {
   void init() override;
   void save(bool immediately) override;
 
-  TW_REFLECT(PlayerData, "PlayerData", UniqueId, GameId, FromUniqueId, InviteCode, FromPeople, Name, HeadPic, Age,
-             Gender, Email, Regplat, RegTime, RegGame, RegChannel, UserType)
+  TW_REFLECT(PlayerData, "PlayerData", UniqueId, GameId, FromUniqueId, InviteCode, FromPeople, Name, HeadPic,
+             Age, Gender, Email, Regplat, RegTime, RegGame, RegChannel, UserType)
 };

@@ -64,9 +64,13 @@ void Request(int key, std::function<void()> write) {
   CFramework::CallAfterFrames(key, 1, [key] { RunPending(key); });
 }
 
-void Drop(int key) { R().pending.erase(key); }
+void Drop(int key) {
+  R().pending.erase(key);
+}
 
-bool IsPending(int key) { return R().pending.contains(key); }
+bool IsPending(int key) {
+  return R().pending.contains(key);
+}
 
 void RegisterRecordType(std::function<void()> drop) {
   ListenForAccountClose();
@@ -82,11 +86,14 @@ void SetAsideDamagedText(const std::string& key, const std::string& text, const 
   }
   AccountDataManager::SetString(asideKey, text, true);
   R().lastSetAsideKey = asideKey;
-  CFramework::Util::LogError("player record \"" + key + "\" could not be read (" + why + "); its text is kept as \"" +
-                             asideKey + "\" and the record starts from its defaults");
+  CFramework::Util::LogError("player record \"" + key + "\" could not be read (" + why +
+                             "); its text is kept as \"" + asideKey +
+                             "\" and the record starts from its defaults");
 }
 
-const std::string& LastSetAsideKey() { return R().lastSetAsideKey; }
+const std::string& LastSetAsideKey() {
+  return R().lastSetAsideKey;
+}
 
 void ResetForTests() {
   R().pending.clear();

@@ -128,6 +128,7 @@ class PlayerDataBase : public IPlayerDataBase {
   }
 
   static void Set(std::shared_ptr<T> instance) {
+    if (instance) RegisterType();
     _i = std::move(instance);
     loadedSession_ = CFramework::AccountDataManager::SessionId();
   }

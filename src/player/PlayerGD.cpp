@@ -31,4 +31,6 @@ int32_t PlayerGD::GetPowerCount() const {
   return static_cast<int32_t>(sum);
 }
 
-ClientServerLib::TimeSpan PlayerGD::InstallTimeSpan() { return ClientServerLib::TimeHelper::Now() - r().InstallTime; }
+ClientServerLib::TimeSpan PlayerGD::InstallTimeSpan() {
+  return ClientServerLib::TimeHelper::Now() - r().InstallTime;
+}

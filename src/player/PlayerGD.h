@@ -52,8 +52,8 @@ class PlayerGD : public PlayerDataBase<PlayerGD> {
   // Now minus the install time of the loaded record.
   static ClientServerLib::TimeSpan InstallTimeSpan();
 
-  TW_REFLECT(PlayerGD, "PlayerGD", CoinCount, DiamonCount, PlayerLevel, NowXpCount, LevelUpPalyTimes, VipLevel,
-             NowVipPoint, GameRateSate, LGSBT, HouriBounsCount, IsBuyRemoveAd, Version, InstallTime, TotalBingoCount,
-             TotalCardPlay, ServerPuzzleVersion, IsInit, UnlockLevels, UnlockBigLevels, LGVBT, TaskInfo,
-             UnLockCardCounts, PowerData)
+  TW_REFLECT(PlayerGD, "PlayerGD", CoinCount, DiamonCount, PlayerLevel, NowXpCount, LevelUpPalyTimes,
+             VipLevel, NowVipPoint, GameRateSate, LGSBT, HouriBounsCount, IsBuyRemoveAd, Version, InstallTime,
+             TotalBingoCount, TotalCardPlay, ServerPuzzleVersion, IsInit, UnlockLevels, UnlockBigLevels,
+             LGVBT, TaskInfo, UnLockCardCounts, PowerData)
 };

@@ -2,6 +2,10 @@
 
 #include "player/SampleDataKey.h"
 
-void PlayerGOD::init() { _i = Init(SampleDataKey::playerGameOtherDataKey); }
+void PlayerGOD::init() {
+  _i = Init(SampleDataKey::playerGameOtherDataKey);
+}
 
-void PlayerGOD::save(bool immediately) { Save(SampleDataKey::playerGameOtherDataKey, immediately); }
+void PlayerGOD::save(bool immediately) {
+  Save(SampleDataKey::playerGameOtherDataKey, immediately);
+}

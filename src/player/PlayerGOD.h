@@ -35,7 +35,8 @@ class PlayerGOD : public PlayerDataBase<PlayerGOD> {
   void save(bool immediately) override;
 
   TW_REFLECT(PlayerGOD, "PlayerGOD", CanNotifications, LastIntoLevel, LevelMapLastPage, LastBetCount,
-             LastPlayCardCount, PlayerIsChangeBet, IntoGameTime, PlayCorvelles, IsAutoSelect, LastWatchVdioTime,
-             WatchVideoTimes, IsShowAutoSelect, VoiceIsMale, NumberCallSpeedIndex, CountDownInIndex, IsSmallCardModel,
-             ShareDailyTime, ShareWeeklyTime, LocalPuzzleVersion, RankPointCache)
+             LastPlayCardCount, PlayerIsChangeBet, IntoGameTime, PlayCorvelles, IsAutoSelect,
+             LastWatchVdioTime, WatchVideoTimes, IsShowAutoSelect, VoiceIsMale, NumberCallSpeedIndex,
+             CountDownInIndex, IsSmallCardModel, ShareDailyTime, ShareWeeklyTime, LocalPuzzleVersion,
+             RankPointCache)
 };

@@ -10,15 +10,16 @@
 namespace Bingo {
 namespace {
 
+using ClientServerLib::JsonHelper;
 using Common::BingoPCD;
 using Core::ItemType;
 using Core::ToolsItem;
-using ClientServerLib::JsonHelper;
 
 TEST(ItemTypeTest, KindsKeepTheirNamesAndNumbers) {
   const auto& info = ClientServerLib::EnumInfoOf<ItemType>();
   EXPECT_EQ(info.Members().size(), 37u);
-  for (size_t i = 0; i < info.Members().size(); ++i) EXPECT_EQ(info.Members()[i].value, static_cast<int64_t>(i));
+  for (size_t i = 0; i < info.Members().size(); ++i)
+    EXPECT_EQ(info.Members()[i].value, static_cast<int64_t>(i));
   EXPECT_EQ(info.NameOf(13), "XpTool");
   EXPECT_EQ(info.NameOf(25), "BingoTool");
   EXPECT_EQ(info.NameOf(36), "BounsPool");
@@ -53,7 +54,8 @@ TEST(ToolsItemTest, FactoriesAndCountLookUp) {
 }
 
 TEST(ToolsItemTest, JsonFormIsTypeNumberThenCount) {
-  const std::vector<ToolsItem> inventory = {ToolsItem(ItemType::XpTool, 2), ToolsItem(ItemType::BingoTool, 1)};
+  const std::vector<ToolsItem> inventory = {ToolsItem(ItemType::XpTool, 2),
+                                            ToolsItem(ItemType::BingoTool, 1)};
   const std::string text = JsonHelper::ToJson(inventory);
   EXPECT_EQ(text, R"([{"Type":13,"Count":2},{"Type":25,"Count":1}])");
   EXPECT_EQ(JsonHelper::DecodeJosn<std::vector<ToolsItem>>(text), inventory);
@@ -62,8 +64,8 @@ TEST(ToolsItemTest, JsonFormIsTypeNumberThenCount) {
 }
 
 TEST(BingoPCDTest, PowerGroupsAndTheirJoinedList) {
-  const std::vector<ItemType> expected = {ItemType::XpTool,    ItemType::CoinTool,  ItemType::DiamondTool,
-                                          ItemType::AutoSelect1, ItemType::DoubleXp, ItemType::BingoTool,
+  const std::vector<ItemType> expected = {ItemType::XpTool,      ItemType::CoinTool,    ItemType::DiamondTool,
+                                          ItemType::AutoSelect1, ItemType::DoubleXp,    ItemType::BingoTool,
                                           ItemType::AutoSelect2, ItemType::DoubleAllWin};
   EXPECT_EQ(BingoPCD::AllPowers(), expected);
   EXPECT_EQ(&BingoPCD::AllPowers(), &BingoPCD::AllPowers());

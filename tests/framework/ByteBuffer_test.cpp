@@ -34,7 +34,11 @@ TEST(ByteBufferTest, ValuesAreWrittenLittleEndian) {
       {"float 1", [](ByteBuffer& b) { b.WriteFloat(1.0f); }, Bytes({0, 0, 0x80, 0x3F})},
       {"double 1", [](ByteBuffer& b) { b.WriteDouble(1.0); }, Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
       {"empty text", [](ByteBuffer& b) { b.WriteString(""); }, Bytes({0, 0})},
-      {"block", [](ByteBuffer& b) { b.WriteBytes(Bytes({9, 8})); }, Bytes({2, 0, 9, 8})},
+      {"block",
+       [](ByteBuffer& b) {
+         b.WriteBytes(Bytes({9, 8}));
+       },
+       Bytes({2, 0, 9, 8})},
       {"byte", [](ByteBuffer& b) { b.WriteByte(0xAB); }, Bytes({0xAB})},
   };
   for (const Case& c : cases) {
@@ -128,7 +132,9 @@ TEST(ByteBufferTest, CutBlockIsAnErrorUnlessLenient) {
 
 TEST(ByteBufferTest, InvalidUtf8ReadsAsReplacementCharacter) {
   ByteBuffer reader(Bytes({3, 0, 'a', 0xFF, 'b'}));
-  EXPECT_EQ(reader.ReadString(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(reader.ReadString(),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(ByteBufferTest, ResetReadsFromTheStartAgain) {
@@ -197,17 +203,19 @@ TEST(SerializeDataToolsTest, NoneWritesAndReadsNothing) {
   EXPECT_TRUE(writer.ToBytes().empty());
 
   ByteBuffer reader(Bytes({1, 2, 3, 4}));
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(SerializeDataTools::ReadDataByType(SerializeDataType::None, &reader)));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(
+      SerializeDataTools::ReadDataByType(SerializeDataType::None, &reader)));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(
       SerializeDataTools::ReadDataByType(static_cast<SerializeDataType>(7), &reader)));
   EXPECT_EQ(reader.readPos(), 0);
-  EXPECT_TRUE(
-      std::holds_alternative<std::monostate>(SerializeDataTools::ReadDataByType(SerializeDataType::Long, nullptr)));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(
+      SerializeDataTools::ReadDataByType(SerializeDataType::Long, nullptr)));
 }
 
 TEST(SerializeDataToolsTest, AValueOfAnotherKindIsRefused) {
   ByteBuffer writer;
-  EXPECT_THROW(SerializeDataTools::WriteDataByType(&writer, SerializeDataType::Long, 1.0), std::invalid_argument);
+  EXPECT_THROW(SerializeDataTools::WriteDataByType(&writer, SerializeDataType::Long, 1.0),
+               std::invalid_argument);
   EXPECT_THROW(SerializeDataTools::WriteDataByType(&writer, SerializeDataType::String, Bytes({1})),
                std::invalid_argument);
   EXPECT_THROW(SerializeDataTools::WriteDataByType(&writer, SerializeDataType::Double, SerializeValue{}),

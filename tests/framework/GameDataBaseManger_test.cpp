@@ -117,11 +117,13 @@ TEST_F(GameDataBaseMangerTest, RecordsReadBackInFileOrder) {
 TEST_F(GameDataBaseMangerTest, FiltersGiveNewListsAndNoFilterTheCachedOne) {
   for (int i = 1; i <= 4; ++i) db_->InsertData("F", std::make_shared<Entry>(i, "x"), false, "", 1);
   auto all = db_->ReadData<Entry>("F", "", 1);
-  auto even = db_->ReadData<Entry>("F", [](const Entry& e) { return e.id % 2 == 0; }, "", 1);
+  auto even = db_->ReadData<Entry>(
+      "F", [](const Entry& e) { return e.id % 2 == 0; }, "", 1);
   ASSERT_EQ(even->size(), 2u);
   EXPECT_EQ((*even)[0]->id, 2);
   EXPECT_EQ((*even)[1]->id, 4);
-  auto none = db_->ReadData<Entry>("F", [](const Entry&) { return false; }, "", 1);
+  auto none = db_->ReadData<Entry>(
+      "F", [](const Entry&) { return false; }, "", 1);
   ASSERT_NE(none, nullptr);
   EXPECT_TRUE(none->empty());
   EXPECT_EQ(db_->ReadData<Entry>("F", GameDataBaseManger::Filter<Entry>{}, "", 1), all);
@@ -131,7 +133,8 @@ TEST_F(GameDataBaseMangerTest, FiltersGiveNewListsAndNoFilterTheCachedOne) {
 
 TEST_F(GameDataBaseMangerTest, DeleteRemovesEveryMatchIncludingNeighbours) {
   for (int id : {1, 2, 2, 3, 2}) db_->InsertData("D", std::make_shared<Entry>(id, "r"), false, "", 1);
-  db_->DeleteData<Entry>("D", [](const Entry& e) { return e.id == 2; }, true, "", 1);
+  db_->DeleteData<Entry>(
+      "D", [](const Entry& e) { return e.id == 2; }, true, "", 1);
   auto table = db_->ReadData<Entry>("D", "", 1);
   ASSERT_EQ(table->size(), 2u);
   EXPECT_EQ((*table)[0]->id, 1);
@@ -277,7 +280,8 @@ TEST_F(GameDataBaseMangerTest, AFailingWriteStageKeepsThePreviousFile) {
       bool exists = false;
       for (int n = 1; n <= 3; ++n) {
         const size_t before = db_->ReadData<Entry>("W", "", 1) ? db_->ReadData<Entry>("W", "", 1)->size() : 0;
-        db_->InsertData("W", std::make_shared<Entry>(n, std::string(static_cast<size_t>(n) * 50, 'w')), true, "", 1);
+        db_->InsertData("W", std::make_shared<Entry>(n, std::string(static_cast<size_t>(n) * 50, 'w')), true,
+                        "", 1);
         EXPECT_EQ(db_->ReadData<Entry>("W", "", 1)->size(), before + 1);
         const auto file = vantor::ReadFile(File("W1"));
         if (n != k) {

@@ -73,7 +73,9 @@ class RawReader {
   size_t pos_ = 0;
 };
 
-std::map<std::string, RawItem> ReadRaw(const path& file) { return RawReader(storagetest::ReadAll(file)).Items(); }
+std::map<std::string, RawItem> ReadRaw(const path& file) {
+  return RawReader(storagetest::ReadAll(file)).Items();
+}
 
 class AccountStoreTest : public storagetest::StorageTest {
  protected:
@@ -118,7 +120,8 @@ TEST_F(AccountStoreTest, FileFollowsTheDocumentedLayout) {
   AccountDataManager::SetInt("k", 5, false);
   ASSERT_TRUE(AccountDataManager::SaveData(true));
   std::vector<uint8_t> expected = {1, 0, 0, 0, 1, 0, 'k', 1, 5, 0, 0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 8; ++i) expected.push_back(static_cast<uint8_t>(static_cast<uint64_t>(LocalTicks()) >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    expected.push_back(static_cast<uint8_t>(static_cast<uint64_t>(LocalTicks()) >> (8 * i)));
   EXPECT_EQ(storagetest::ReadAll(AccountFile("Guest")), expected);
 }
 
@@ -196,7 +199,7 @@ TEST_F(AccountStoreTest, ASetterOfAnotherKindReplacesTheKind) {
   AccountDataManager::SetLong("k", 9, false);
   EXPECT_EQ(AccountDataManager::GetLong("k", 0), 9);
   EXPECT_EQ(AccountDataManager::GetString("k", "dv"), std::nullopt);
-  AccountDataManager::SetString("n", "", false);  // not written while empty
+  AccountDataManager::SetString("n", "", false);   // not written while empty
   AccountDataManager::SetDouble("n", 1.5, false);  // written once it holds a number
   ASSERT_TRUE(AccountDataManager::SaveData(true));
   auto items = ReadRaw(AccountFile("Guest"));
@@ -406,7 +409,8 @@ TEST_F(AccountStoreTest, DeleteKeyAndExpiryRequestTheDeferredWrite) {
     AdvanceSeconds(10);
     AccountDataManager::CheckIsOutTime("b", 5, true, true);
   };
-  EXPECT_EQ(storagetest::FramesThatChanged(driver, AccountFile("Guest"), 40), (std::vector<uint64_t>{17, 35}));
+  EXPECT_EQ(storagetest::FramesThatChanged(driver, AccountFile("Guest"), 40),
+            (std::vector<uint64_t>{17, 35}));
   EXPECT_TRUE(ReadRaw(AccountFile("Guest")).empty());
 }
 
@@ -473,7 +477,8 @@ TEST_F(AccountStoreTest, AFailingStageKeepsThePreviousFile) {
       vantor::FileFaults::Clear();
       // Nothing is left behind in the folder but the store.
       size_t files = 0;
-      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path())) ++files;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path()))
+        ++files;
       EXPECT_EQ(files, 1u);
     }
   }

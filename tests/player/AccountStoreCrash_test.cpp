@@ -76,7 +76,8 @@ TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
     }
     ::close(fds[1]);
     int64_t started = -1;
-    ASSERT_EQ(::read(fds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started)) << "writer did not start";
+    ASSERT_EQ(::read(fds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started))
+        << "writer did not start";
     EXPECT_EQ(started, lastFinished);
     ::usleep(static_cast<useconds_t>(delayMicros(rng)));
     ::kill(pid, SIGKILL);
@@ -85,7 +86,8 @@ TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself: " << WEXITSTATUS(status);
     int64_t reported = 0;
     int64_t before = lastFinished;
-    while (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported)) lastFinished = reported;
+    while (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
+      lastFinished = reported;
     ::close(fds[0]);
     progressed += lastFinished > before;
     // A temporary file left beside the store means the kill came in the middle of a write.
@@ -116,12 +118,14 @@ TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
   // stopped in the middle of a write.
   EXPECT_GE(progressed, 20);
   EXPECT_GE(midWrite, 20);
-  std::printf("%d kills: %d after finished versions, %d in the middle of a write\n", kills, progressed, midWrite);
+  std::printf("%d kills: %d after finished versions, %d in the middle of a write\n", kills, progressed,
+              midWrite);
   // Opening the store again clears what killed writers left behind.
   ASSERT_TRUE(AccountDataManager::Init("Guest"));
   EXPECT_EQ(AccountDataManager::GetLong("version", -1), lastFinished);
   size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path())) ++files;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path()))
+    ++files;
   EXPECT_EQ(files, 1u);
 }
 

@@ -26,7 +26,8 @@ using vantor::LogType;
 constexpr const char* kNowText = "2026-03-04T13:06:07+08:00";
 
 std::string FirstGameRecordText() {
-  return std::string(R"({"CoinCount":3000,"DiamonCount":50,"PlayerLevel":1,"NowXpCount":0,"LevelUpPalyTimes":0,)") +
+  return std::string(
+             R"({"CoinCount":3000,"DiamonCount":50,"PlayerLevel":1,"NowXpCount":0,"LevelUpPalyTimes":0,)") +
          R"("VipLevel":0,"NowVipPoint":0,"GameRateSate":0,"LGSBT":")" + kNowText +
          R"(","HouriBounsCount":500,"IsBuyRemoveAd":false,"Version":1,"InstallTime":")" + kNowText +
          R"(","TotalBingoCount":0,"TotalCardPlay":0,"ServerPuzzleVersion":0,"IsInit":true,"UnlockLevels":[1],)" +
@@ -37,7 +38,9 @@ std::string FirstGameRecordText() {
 
 class PlayerRecordsTest : public storagetest::StorageTest {
  protected:
-  ClientServerLib::NullableString Stored(const char* key) { return AccountDataManager::GetString(key, std::nullopt); }
+  ClientServerLib::NullableString Stored(const char* key) {
+    return AccountDataManager::GetString(key, std::nullopt);
+  }
 
   // Writes everything, closes the account and forgets the records, as a restart does.
   void Restart(const std::string& id = "Guest") {

@@ -55,8 +55,9 @@ class Logs {
  public:
   Logs() : echo_(vantor::Debug::EchoToStderr()) {
     vantor::Debug::SetEchoToStderr(false);
-    token_ = vantor::Debug::AddListener(
-        [this](const std::string& m, const std::string&, vantor::LogType t) { lines.push_back({m, t}); });
+    token_ = vantor::Debug::AddListener([this](const std::string& m, const std::string&, vantor::LogType t) {
+      lines.push_back({m, t});
+    });
   }
   ~Logs() {
     vantor::Debug::RemoveListener(token_);
@@ -85,11 +86,14 @@ class FrameProbe : public vantor::Component {
   }
 };
 
-inline FrameProbe* AddProbe() { return vantor::Node::Create("Probe")->AddComponent<FrameProbe>(); }
+inline FrameProbe* AddProbe() {
+  return vantor::Node::Create("Probe")->AddComponent<FrameProbe>();
+}
 
 // Steps `frames` frames one at a time and returns the frames after which the file's contents
 // differed from before that frame.
-inline std::vector<uint64_t> FramesThatChanged(vantor::HeadlessDriver& driver, const fs::path& file, int frames) {
+inline std::vector<uint64_t> FramesThatChanged(vantor::HeadlessDriver& driver, const fs::path& file,
+                                               int frames) {
   std::vector<uint64_t> changed;
   auto before = vantor::ReadFile(file);
   for (int i = 0; i < frames; ++i) {
