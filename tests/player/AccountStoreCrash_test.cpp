@@ -59,10 +59,14 @@ class AccountStoreCrashTest : public storagetest::StorageTest {};
 
 TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
   std::mt19937 rng(20260304);
-  std::uniform_int_distribution<int> delayMicros(0, 6000);
+  // Each writer first finishes 0 to 3 versions (counted through the pipe, not timed), then
+  // the kill comes after a random short delay, mostly in the middle of a later write.
+  std::uniform_int_distribution<int> versionsFirst(0, 3);
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   int64_t lastFinished = 0;
   int kills = 0;
+  int mustProgress = 0;
   int progressed = 0;
   int midWrite = 0;
   while (kills < 200 && std::chrono::steady_clock::now() < deadline) {
@@ -75,17 +79,22 @@ TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
       RunWriter(fds[1]);
     }
     ::close(fds[1]);
-    int64_t started = -1;
-    ASSERT_EQ(::read(fds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started))
+    int64_t reported = -1;
+    ASSERT_EQ(::read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported))
         << "writer did not start";
-    EXPECT_EQ(started, lastFinished);
+    EXPECT_EQ(reported, lastFinished);
+    const int64_t before = lastFinished;
+    const int first = versionsFirst(rng);
+    mustProgress += first > 0;
+    for (int i = 0; i < first; ++i) {
+      ASSERT_EQ(::read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+      lastFinished = reported;
+    }
     ::usleep(static_cast<useconds_t>(delayMicros(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself: " << WEXITSTATUS(status);
-    int64_t reported = 0;
-    int64_t before = lastFinished;
     while (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
       lastFinished = reported;
     ::close(fds[0]);
@@ -116,7 +125,7 @@ TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
   EXPECT_GE(kills, 200);
   // The kills came at different moments: some writers finished versions, and some were
   // stopped in the middle of a write.
-  EXPECT_GE(progressed, 20);
+  EXPECT_GE(progressed, mustProgress);
   EXPECT_GE(midWrite, 20);
   std::printf("%d kills: %d after finished versions, %d in the middle of a write\n", kills, progressed,
               midWrite);
