@@ -1,6 +1,7 @@
 #pragma once
 // The deferred saves of the account store and the player records go through these two calls
-// and nothing else, so where the frame calls come from is decided in one place.
+// and nothing else, so where the frame calls come from is decided in one place: the scene
+// manager SchudleManger (NextFrameCallOnce and NextFrame).
 //
 // Frame arithmetic: a call made during frame N's update with a count of c runs in the late
 // pass of frame N + c; a call made by another deferred call during the late pass of frame N
