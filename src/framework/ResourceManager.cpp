@@ -184,6 +184,9 @@ vantor::Routine ResourceManager::OnLoadAssetBundle(ResourceManager* self, std::s
         ++info->referencedCount;
       } else if (!self->m_LoadRequests.count(dep)) {
         co_await OnLoadAssetBundle(self, dep, false);
+        // Held by this bundle from the start, as the synchronous load counts it; a fresh
+        // bundle's own count is 0, and the release would otherwise drive it below zero.
+        if (AssetBundleInfo* loaded = self->GetLoadedAssetBundle(dep)) ++loaded->referencedCount;
       }
     }
   }
