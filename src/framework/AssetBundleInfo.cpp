@@ -10,7 +10,8 @@ namespace CFramework {
 bool MyWeakReference::isAlive() const {
   vantor::Object* target = engine_.Get();
   if (!target) return false;
-  return dynamic_cast<vantor::Node*>(target) != nullptr || dynamic_cast<vantor::Component*>(target) != nullptr;
+  return dynamic_cast<vantor::Node*>(target) != nullptr ||
+         dynamic_cast<vantor::Component*>(target) != nullptr;
 }
 
 void AssetBundleInfo::AddAssetRenference(const void* asset, vantor::Object* obj) {

@@ -22,7 +22,8 @@ namespace CFramework {
 
 class GameAsset {
  public:
-  GameAsset(std::string abName, std::string assetName) : abName(std::move(abName)), assetName(std::move(assetName)) {}
+  GameAsset(std::string abName, std::string assetName)
+      : abName(std::move(abName)), assetName(std::move(assetName)) {}
   GameAsset(std::string abName, std::string assetName, ClientServerLib::Object data)
       : abName(std::move(abName)), assetName(std::move(assetName)), data(std::move(data)) {}
 

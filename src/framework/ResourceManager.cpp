@@ -65,11 +65,17 @@ vantor::Routine DownloadBundle(std::string address, std::shared_ptr<BundleDownlo
 
 }  // namespace
 
-ResourceManager::ResourceManager() { RegisterManifestLoader(); }
+ResourceManager::ResourceManager() {
+  RegisterManifestLoader();
+}
 
-void ResourceManager::Awake() { InstallUnusedAssetsReleaser(); }
+void ResourceManager::Awake() {
+  InstallUnusedAssetsReleaser();
+}
 
-void ResourceManager::OnDestroy() { SingleObject<ResourceManager>::OnDestroy(); }
+void ResourceManager::OnDestroy() {
+  SingleObject<ResourceManager>::OnDestroy();
+}
 
 void ResourceManager::InstallUnusedAssetsReleaser() {
   Util::SetUnusedAssetsReleaser([] { vantor::Resources::UnloadUnusedAssets(); });
@@ -119,8 +125,8 @@ AssetBundleInfo* ResourceManager::GetLoadedAssetBundle(const std::string& name) 
   return it == m_LoadedAssetBundles.end() ? nullptr : it->second.get();
 }
 
-AssetBundleInfo* ResourceManager::StoreBundle(const std::string& name, std::shared_ptr<vantor::AssetBundle> bundle,
-                                              int count) {
+AssetBundleInfo* ResourceManager::StoreBundle(const std::string& name,
+                                              std::shared_ptr<vantor::AssetBundle> bundle, int count) {
   auto info = std::make_unique<AssetBundleInfo>(std::move(bundle));
   info->referencedCount = count;
   AssetBundleInfo* raw = info.get();
@@ -200,7 +206,8 @@ vantor::Routine ResourceManager::OnLoadAssetBundle(ResourceManager* self, std::s
 }
 
 void ResourceManager::StartSpecilLoad(
-    const std::string& name, std::function<void(ResourceManager&, std::shared_ptr<vantor::AssetBundle>)> handOn) {
+    const std::string& name,
+    std::function<void(ResourceManager&, std::shared_ptr<vantor::AssetBundle>)> handOn) {
   StartCoroutine(OnLoadSpecilAsset(this, name, std::move(handOn)));
 }
 
@@ -277,13 +284,14 @@ void ResourceManager::UnloadAssetBundleInternal(const std::string& name, bool is
   if (m_LoadRequests.count(name)) return;
   if (info->assetBundle) info->assetBundle->Unload(isThorough);
   m_LoadedAssetBundles.erase(name);
-  Util::Log("unloadAssetBundle---->> " + name + " <<----- sucess. now bundleCount:" +
-            std::to_string(m_LoadedAssetBundles.size()));
+  Util::Log("unloadAssetBundle---->> " + name +
+            " <<----- sucess. now bundleCount:" + std::to_string(m_LoadedAssetBundles.size()));
 }
 
 std::shared_ptr<vantor::Sprite> ResourceManager::LoadMulitSprite(const std::string& abName,
                                                                  const std::string& atlasName,
-                                                                 const std::string& spriteName, vantor::Object* refObj) {
+                                                                 const std::string& spriteName,
+                                                                 vantor::Object* refObj) {
   if (abName.empty() || atlasName.empty() || spriteName.empty()) return nullptr;
   std::string key = atlasName + "/" + spriteName;
   if (auto bundle = _sLoadedSprite.find(abName); bundle != _sLoadedSprite.end()) {

@@ -70,7 +70,8 @@ class ResourceManager : public SingleObject<ResourceManager> {
 
   // --- synchronous loads ---
   template <class T>
-  Result<T> LoadAsset(const std::string& abName, const std::string& assetName, vantor::Object* refObj = nullptr) {
+  Result<T> LoadAsset(const std::string& abName, const std::string& assetName,
+                      vantor::Object* refObj = nullptr) {
     if (abName.empty() || assetName.empty()) return {};
     if (!AppConst::BundleMode) return ResourcesLoad<T>(abName, assetName);
     auto found = SYNCLoadAsset<T>(BundleKey(abName), {assetName}, refObj);
@@ -92,12 +93,11 @@ class ResourceManager : public SingleObject<ResourceManager> {
       if (func) func(loaded);
       return;
     }
-    LoadAsset<T>(
-        abName, std::vector<std::string>{assetName},
-        ArrayCallback<T>([func](std::vector<Result<T>> objs) {
-          if (func) func(objs.empty() ? Result<T>{} : objs.front());
-        }),
-        refObj);
+    LoadAsset<T>(abName, std::vector<std::string>{assetName},
+                 ArrayCallback<T>([func](std::vector<Result<T>> objs) {
+                   if (func) func(objs.empty() ? Result<T>{} : objs.front());
+                 }),
+                 refObj);
   }
   template <class T>
   void LoadAsset(const GameAssetPtr& asset, Callback<T> func, vantor::Object* refObj = nullptr) {
@@ -111,8 +111,8 @@ class ResourceManager : public SingleObject<ResourceManager> {
   // Bundle mode: queues a request for the names and answers it once the bundle is loaded,
   // with one entry per name (none where a name was not found).
   template <class T>
-  void LoadAsset(const std::string& abName, const std::vector<std::string>& assetNames, ArrayCallback<T> action,
-                 vantor::Object* refObj = nullptr) {
+  void LoadAsset(const std::string& abName, const std::vector<std::string>& assetNames,
+                 ArrayCallback<T> action, vantor::Object* refObj = nullptr) {
     LoadAssetRequest request;
     request.assetType = std::type_index(typeid(T));
     request.assetNames = assetNames;
@@ -122,7 +122,8 @@ class ResourceManager : public SingleObject<ResourceManager> {
     request.sharpFunc = [names, ref, action](ResourceManager& self, AssetBundleInfo* info) {
       std::vector<Result<T>> objs;
       objs.reserve(names.size());
-      for (auto& n : names) objs.push_back(info ? self.BundleInfoLoadAsset<T>(info, n, ref.Get()) : Result<T>{});
+      for (auto& n : names)
+        objs.push_back(info ? self.BundleInfoLoadAsset<T>(info, n, ref.Get()) : Result<T>{});
       if (action) action(std::move(objs));
     };
     QueueRequest(abName == AppConst::AssetDir ? abName : BundleKey(abName), std::move(request));
@@ -130,7 +131,8 @@ class ResourceManager : public SingleObject<ResourceManager> {
 
   // Bundle mode, synchronous: the objects found, in name order.
   template <class T>
-  std::vector<Result<T>> SYNCLoadAsset(const std::string& bundleName, const std::vector<std::string>& assetnames,
+  std::vector<Result<T>> SYNCLoadAsset(const std::string& bundleName,
+                                       const std::vector<std::string>& assetnames,
                                        vantor::Object* refObj = nullptr) {
     std::vector<Result<T>> out;
     std::string path = GetRealAssetPath(bundleName);
@@ -162,7 +164,8 @@ class ResourceManager : public SingleObject<ResourceManager> {
     }
     std::string name = SpecilBundleName(bundleName);
     vantor::Ref<vantor::Object> ref(refObj);
-    auto handOn = [name, assetName, ref, callback](ResourceManager& self, std::shared_ptr<vantor::AssetBundle> bundle) {
+    auto handOn = [name, assetName, ref, callback](ResourceManager& self,
+                                                   std::shared_ptr<vantor::AssetBundle> bundle) {
       if (!bundle) {
         if (callback) callback(Result<T>{});
         return;
@@ -193,12 +196,13 @@ class ResourceManager : public SingleObject<ResourceManager> {
 
   // --- sprites of sheets, cached per bundle path ---
   std::shared_ptr<vantor::Sprite> LoadMulitSprite(const std::string& abName, const std::string& atlasName,
-                                                  const std::string& spriteName, vantor::Object* refObj = nullptr);
+                                                  const std::string& spriteName,
+                                                  vantor::Object* refObj = nullptr);
   void ClearnLoadSprites(const std::string& abName = "", const std::string& atlasName = "",
                          const std::string& spriteName = "");
   size_t LoadedSpriteCount() const;
-  static std::shared_ptr<vantor::Sprite> GetSpriteByName(const std::vector<std::shared_ptr<vantor::Sprite>>& sprites,
-                                                         const std::string& name);
+  static std::shared_ptr<vantor::Sprite> GetSpriteByName(
+      const std::vector<std::shared_ptr<vantor::Sprite>>& sprites, const std::string& name);
 
   AssetBundleInfo* GetLoadedAssetBundle(const std::string& name);
   // The manifest path of a bundle key (see the .cpp); empty (logged) when there is none.
@@ -288,7 +292,8 @@ class ResourceManager : public SingleObject<ResourceManager> {
                        std::function<void(ResourceManager&, std::shared_ptr<vantor::AssetBundle>)> handOn);
   std::vector<std::string> Dependencies(const std::string& name);
   std::shared_ptr<vantor::AssetBundle> SYNCLoadBunlde(const std::string& name);
-  AssetBundleInfo* StoreBundle(const std::string& name, std::shared_ptr<vantor::AssetBundle> bundle, int count);
+  AssetBundleInfo* StoreBundle(const std::string& name, std::shared_ptr<vantor::AssetBundle> bundle,
+                               int count);
   void UnloadAssetBundleInternal(const std::string& name, bool isThorough, int depth);
 
   static vantor::Routine OnLoadAsset(ResourceManager* self, std::string path);

@@ -20,7 +20,8 @@ UIComponentType::UIComponentType(std::string typeName) {
   has_ = [typeName](vantor::Node* n) {
     for (auto& c : n->components()) {
       if (!c || c->IsDestroyed()) continue;
-      if (const vantor::TypeInfo* info = vantor::TypeRegistry::Of(*c); info && info->IsA(typeName)) return true;
+      if (const vantor::TypeInfo* info = vantor::TypeRegistry::Of(*c); info && info->IsA(typeName))
+        return true;
     }
     return false;
   };
@@ -39,7 +40,9 @@ void UIComponentType::EnsureOn(vantor::Node* node) const {
   add_(node);
 }
 
-void UIManager::Awake() { ResourceManager::InstallUnusedAssetsReleaser(); }
+void UIManager::Awake() {
+  ResourceManager::InstallUnusedAssetsReleaser();
+}
 
 vantor::Node* UIManager::UIRoot() {
   static vantor::Ref<vantor::Node> cached;
@@ -63,8 +66,8 @@ const UIManager::UIItem* UIManager::FindItem(const GameAssetPtr& asset) const {
   return it == m_allUIItem.end() ? nullptr : it->second.get();
 }
 
-void UIManager::OpenUI(const GameAssetPtr& asset, UIComponentType type, OpenCallback callback, vantor::Node* parent,
-                       bool isSpecilUI) {
+void UIManager::OpenUI(const GameAssetPtr& asset, UIComponentType type, OpenCallback callback,
+                       vantor::Node* parent, bool isSpecilUI) {
   if (!asset) return;
   std::string key = asset->ToString();
   std::shared_ptr<UIItem> item = GetOrCreateItem(asset);
@@ -146,7 +149,8 @@ vantor::Node* UIManager::OpenUISync(const GameAssetPtr& asset, vantor::Node* par
   return item->uiObj.Get();
 }
 
-void UIManager::OpenTempUI(const GameAssetPtr& asset, OpenCallback callback, vantor::Node* parent, bool isSpecilUI) {
+void UIManager::OpenTempUI(const GameAssetPtr& asset, OpenCallback callback, vantor::Node* parent,
+                           bool isSpecilUI) {
   if (!asset) return;
   vantor::Ref<vantor::Node> parentRef(parent);
   auto place = [parentRef, callback](vantor::Node* node) {
@@ -223,8 +227,8 @@ void UIManager::DelayColse(const GameAssetPtr& asset, float time, bool isDestroy
   VantorExtention::SetUIIsOpen(node, false);
   VantorExtention::ExecuteWillCloseCallback(node);
   UIManager* self = this;
-  SchudleManger::I()->Schudle([self, asset, isDestroy, isDestroyAb] { self->Close(asset, isDestroy, isDestroyAb); },
-                              time, this);
+  SchudleManger::I()->Schudle(
+      [self, asset, isDestroy, isDestroyAb] { self->Close(asset, isDestroy, isDestroyAb); }, time, this);
 }
 
 void UIManager::CloseAll(const std::vector<GameAssetPtr>* except, bool isDestroy, bool isDestroyAb) {
@@ -262,7 +266,9 @@ void UIManager::CloseAll(const std::vector<GameAssetPtr>* except, bool isDestroy
   }
 }
 
-GameAssetPtr UIManager::GetNowUI() const { return _openUiList.empty() ? nullptr : _openUiList.back(); }
+GameAssetPtr UIManager::GetNowUI() const {
+  return _openUiList.empty() ? nullptr : _openUiList.back();
+}
 
 bool UIManager::lockUI() const {
   vantor::EventSystem* events = vantor::EventSystem::current();

@@ -93,7 +93,8 @@ class UIManager : public SingleObject<UIManager> {
   // An open panel: clears the flag and runs the will-close callbacks now, Close after `time`.
   void DelayColse(const GameAssetPtr& asset, float time, bool isDestroy = false, bool isDestroyAb = false);
   // Closes every registered panel but those in `except` (null: none spared); no memory release.
-  void CloseAll(const std::vector<GameAssetPtr>* except = nullptr, bool isDestroy = false, bool isDestroyAb = false);
+  void CloseAll(const std::vector<GameAssetPtr>* except = nullptr, bool isDestroy = false,
+                bool isDestroyAb = false);
   void CloseAll(const std::vector<GameAssetPtr>& except, bool isDestroy = false, bool isDestroyAb = false) {
     CloseAll(&except, isDestroy, isDestroyAb);
   }

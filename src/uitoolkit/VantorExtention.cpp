@@ -28,11 +28,13 @@ void VantorExtention::DestroyChilds(Node* node, const std::vector<int>& exceptIn
   std::vector<Node*> children = node->children();
   for (size_t i = children.size(); i-- > 0;) {
     int index = children[i]->GetSiblingIndex();
-    if (std::find(exceptIndex.begin(), exceptIndex.end(), index) == exceptIndex.end()) vantor::Destroy(children[i]);
+    if (std::find(exceptIndex.begin(), exceptIndex.end(), index) == exceptIndex.end())
+      vantor::Destroy(children[i]);
   }
 }
 
-void VantorExtention::OprationChilds(Node* node, const std::function<void(int, Node*)>& action, bool isReverse) {
+void VantorExtention::OprationChilds(Node* node, const std::function<void(int, Node*)>& action,
+                                     bool isReverse) {
   if (!node || !action) return;
   std::vector<Node*> children = node->children();
   if (isReverse) std::reverse(children.begin(), children.end());
@@ -76,7 +78,9 @@ Node* VantorExtention::GetLastChild(Node* node) {
   return node->children().back();
 }
 
-std::vector<float> VantorExtention::ToArray(Vector3 v) { return {v.x, v.y, v.z}; }
+std::vector<float> VantorExtention::ToArray(Vector3 v) {
+  return {v.x, v.y, v.z};
+}
 
 Vector3 VantorExtention::ArrayToVector3(const std::vector<float>* array) {
   Vector3 v{};
@@ -142,7 +146,8 @@ void VantorExtention::SetUIIsOpen(Node* node, bool isOpen, Host host) {
   AttachDataExtention::AddData(node, HostOf(node, host), kIsOpen, isOpen);
 }
 
-void VantorExtention::AddCallback(Node* node, const std::string& key, NodeCallback callback, const Host& host) {
+void VantorExtention::AddCallback(Node* node, const std::string& key, NodeCallback callback,
+                                  const Host& host) {
   if (!node) return;
   Host h = HostOf(node, host);
   CallbackListPtr list = AttachDataExtention::GetData<CallbackListPtr>(node, h, key, nullptr);
@@ -154,7 +159,8 @@ void VantorExtention::AddCallback(Node* node, const std::string& key, NodeCallba
 void VantorExtention::RemoveCallback(Node* node, const std::string& key, const NodeCallback& callback,
                                      const Host& host) {
   if (!node) return;
-  CallbackListPtr list = AttachDataExtention::GetData<CallbackListPtr>(node, HostOf(node, host), key, nullptr);
+  CallbackListPtr list =
+      AttachDataExtention::GetData<CallbackListPtr>(node, HostOf(node, host), key, nullptr);
   if (!list) return;
   if (!callback) {
     list->clear();
@@ -169,7 +175,8 @@ void VantorExtention::RemoveCallback(Node* node, const std::string& key, const N
 // logged; nothing reaches the caller, who goes on closing the panel.
 void VantorExtention::RunCallbacks(Node* node, const std::string& key, const Host& host) {
   if (!node) return;
-  CallbackListPtr list = AttachDataExtention::GetData<CallbackListPtr>(node, HostOf(node, host), key, nullptr);
+  CallbackListPtr list =
+      AttachDataExtention::GetData<CallbackListPtr>(node, HostOf(node, host), key, nullptr);
   if (!list || list->empty()) return;
   CallbackList snapshot = *list;
   vantor::Ref<Node> ref(node);
@@ -193,7 +200,9 @@ void VantorExtention::AddCloseCallback(Node* node, NodeCallback callback, Host h
 void VantorExtention::RemoveCloseCallback(Node* node, const NodeCallback& callback, Host host) {
   RemoveCallback(node, kCloseCallbacks, callback, host);
 }
-void VantorExtention::ExecuteCloseCallback(Node* node, Host host) { RunCallbacks(node, kCloseCallbacks, host); }
+void VantorExtention::ExecuteCloseCallback(Node* node, Host host) {
+  RunCallbacks(node, kCloseCallbacks, host);
+}
 void VantorExtention::AddWillCloseCallback(Node* node, NodeCallback callback, Host host) {
   AddCallback(node, kWillCloseCallbacks, std::move(callback), host);
 }
@@ -210,7 +219,8 @@ VantorExtention::CallbackListPtr VantorExtention::GetCloseCallbacks(Node* node, 
 }
 VantorExtention::CallbackListPtr VantorExtention::GetWillCloseCallbacks(Node* node, Host host) {
   if (!node) return nullptr;
-  return AttachDataExtention::GetData<CallbackListPtr>(node, HostOf(node, host), kWillCloseCallbacks, nullptr);
+  return AttachDataExtention::GetData<CallbackListPtr>(node, HostOf(node, host), kWillCloseCallbacks,
+                                                       nullptr);
 }
 
 bool VantorExtention::IsAnimation(Node* node, Host host) {
@@ -222,7 +232,8 @@ void VantorExtention::SetIsAnimation(Node* node, bool isAnimation, Host host) {
   AttachDataExtention::AddData(node, HostOf(node, host), kIsAnimation, isAnimation);
 }
 
-void VantorExtention::RecoderShowHiddenPos(Node* node, Host host, Vector3 showPos, Vector3 hiddenPos, bool nowIshow) {
+void VantorExtention::RecoderShowHiddenPos(Node* node, Host host, Vector3 showPos, Vector3 hiddenPos,
+                                           bool nowIshow) {
   if (!node) return;
   Host h = HostOf(node, host);
   AttachDataExtention::AddData(node, h, kShowPos, showPos);

@@ -50,7 +50,8 @@ class VantorExtention {
   static void OprationChilds(vantor::Node* node, const std::function<void(int, vantor::Node*)>& action,
                              bool isReverse = false);
   // The children for which every condition holds, visited from the last child to the first.
-  static std::vector<vantor::Node*> GetChilds(vantor::Node* node, const std::vector<ChildCondition>& conditions = {});
+  static std::vector<vantor::Node*> GetChilds(vantor::Node* node,
+                                              const std::vector<ChildCondition>& conditions = {});
   // The first child, from the last to the first, that passes every condition; null when none.
   static vantor::Node* GetChild(vantor::Node* node, const std::vector<ChildCondition>& conditions = {});
   static vantor::Node* GetLastChild(vantor::Node* node);
@@ -67,7 +68,8 @@ class VantorExtention {
   // One-sided test: b's corners against a's rectangle, in a's local space.
   static bool RectIsIntersect(vantor::Node* a, vantor::Node* b);
   // Position on a path whose speed grows linearly from 2/3 to 4/3 of the mean speed.
-  static vantor::Vector3 AccelerateMoveLerp(vantor::Vector3 start, vantor::Vector3 end, float useTime, float now);
+  static vantor::Vector3 AccelerateMoveLerp(vantor::Vector3 start, vantor::Vector3 end, float useTime,
+                                            float now);
 
   // --- panel state ---
   static bool GetUIIsOpen(vantor::Node* node, Host host = NoHost());
@@ -75,7 +77,8 @@ class VantorExtention {
 
   static void AddCloseCallback(vantor::Node* node, NodeCallback callback, Host host = NoHost());
   // Removes the first occurrence; no callback empties the list.
-  static void RemoveCloseCallback(vantor::Node* node, const NodeCallback& callback = nullptr, Host host = NoHost());
+  static void RemoveCloseCallback(vantor::Node* node, const NodeCallback& callback = nullptr,
+                                  Host host = NoHost());
   static void ExecuteCloseCallback(vantor::Node* node, Host host = NoHost());
   static void AddWillCloseCallback(vantor::Node* node, NodeCallback callback, Host host = NoHost());
   static void RemoveWillCloseCallback(vantor::Node* node, const NodeCallback& callback = nullptr,
@@ -89,8 +92,8 @@ class VantorExtention {
   static void SetIsAnimation(vantor::Node* node, bool isAnimation, Host host = NoHost());
 
   // --- show and hide by position ---
-  static void RecoderShowHiddenPos(vantor::Node* node, Host host, vantor::Vector3 showPos, vantor::Vector3 hiddenPos,
-                                   bool nowIshow);
+  static void RecoderShowHiddenPos(vantor::Node* node, Host host, vantor::Vector3 showPos,
+                                   vantor::Vector3 hiddenPos, bool nowIshow);
   static void RecoderShowHiddenPos(vantor::Node* node, vantor::Vector3 showPos, vantor::Vector3 hiddenPos,
                                    bool nowIshow) {
     RecoderShowHiddenPos(node, node, showPos, hiddenPos, nowIshow);
@@ -105,7 +108,8 @@ class VantorExtention {
  private:
   static Host NoHost() { return Host(static_cast<vantor::Node*>(nullptr)); }
   static Host HostOf(vantor::Node* node, const Host& host) { return host.node ? host : Host(node); }
-  static void AddCallback(vantor::Node* node, const std::string& key, NodeCallback callback, const Host& host);
+  static void AddCallback(vantor::Node* node, const std::string& key, NodeCallback callback,
+                          const Host& host);
   static void RemoveCallback(vantor::Node* node, const std::string& key, const NodeCallback& callback,
                              const Host& host);
   static void RunCallbacks(vantor::Node* node, const std::string& key, const Host& host);

@@ -16,7 +16,10 @@ TEST(GameAssetTest, EqualityFollowsTheNamesAndIgnoresTheData) {
     bool sameKey;
   };
   const Case cases[] = {
-      {{"CommonAssets/Prefab/UI/QuitUI", "QuitUI"}, {"CommonAssets/Prefab/UI/QuitUI", "QuitUI", 2}, true, true},
+      {{"CommonAssets/Prefab/UI/QuitUI", "QuitUI"},
+       {"CommonAssets/Prefab/UI/QuitUI", "QuitUI", 2},
+       true,
+       true},
       {{"A/B", "C", 1}, {"A/B", "C", std::string("x")}, true, true},
       {{"CommonAssets/Prefab/UI/QuitUI", "QuitUI"}, {"commonassets/prefab/ui/quitui", "quitui"}, false, true},
       {{"A/B", "C"}, {"A/B", "D"}, false, false},

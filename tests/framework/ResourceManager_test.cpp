@@ -15,7 +15,9 @@ namespace {
 using vantor::Node;
 using vantor::Sprite;
 
-std::string FrameworkData() { return std::string(TARNWICK_SOURCE_DIR) + "/tests/framework/data"; }
+std::string FrameworkData() {
+  return std::string(TARNWICK_SOURCE_DIR) + "/tests/framework/data";
+}
 
 class ResourceManagerTest : public ::testing::Test {
  protected:
@@ -98,17 +100,19 @@ TEST_F(ResourceManagerTest, CallbackFormsAnswerBeforeReturningInPackagedMode) {
   vantor::HeadlessDriver driver;
   auto* rm = ResourceManager::I();
   std::vector<std::string> seen;
-  rm->LoadAsset<Node>("CommonAssets/Prefab/UI/QuitUI", "QuitUI",
-                      ResourceManager::Callback<Node>([&](Node* n) { seen.push_back(n ? n->name() : "none"); }));
-  rm->LoadAsset<Node>("CommonAssets/Prefab/UI/Nope", "Nope",
-                      ResourceManager::Callback<Node>([&](Node* n) { seen.push_back(n ? n->name() : "none"); }));
-  rm->LoadAsset<Node>(GameAssetPtr{}, ResourceManager::Callback<Node>([&](Node* n) {
+  rm->LoadAsset<Node>(
+      "CommonAssets/Prefab/UI/QuitUI", "QuitUI",
+      ResourceManager::Callback<Node>([&](Node* n) { seen.push_back(n ? n->name() : "none"); }));
+  rm->LoadAsset<Node>("CommonAssets/Prefab/UI/Nope", "Nope", ResourceManager::Callback<Node>([&](Node* n) {
                         seen.push_back(n ? n->name() : "none");
                       }));
+  rm->LoadAsset<Node>(GameAssetPtr{}, ResourceManager::Callback<Node>(
+                                          [&](Node* n) { seen.push_back(n ? n->name() : "none"); }));
   // Empty names do not call back.
   rm->LoadAsset<Node>("", "QuitUI", ResourceManager::Callback<Node>([&](Node*) { seen.push_back("empty"); }));
-  rm->LoadSpecilAsset<Node>("CommonAssets/Prefab/UI/QuitUI", "QuitUI",
-                            ResourceManager::Callback<Node>([&](Node* n) { seen.push_back(n ? "special" : "none"); }));
+  rm->LoadSpecilAsset<Node>(
+      "CommonAssets/Prefab/UI/QuitUI", "QuitUI",
+      ResourceManager::Callback<Node>([&](Node* n) { seen.push_back(n ? "special" : "none"); }));
   EXPECT_EQ(seen, (std::vector<std::string>{"QuitUI", "none", "none", "special"}));
 }
 
@@ -328,9 +332,8 @@ TEST_F(ResourceManagerBundleTest, RequestsThatCannotBeServedStillAnswer) {
   Init(driver);
   // A bundle the manifest lists by path but that is missing on disk answers none later.
   rm->LoadAsset<Node>(std::string("missing/bundle"), std::vector<std::string>{"A", "B"},
-                      ResourceManager::ArrayCallback<Node>([&](std::vector<Node*> objs) {
-                        nones += static_cast<int>(objs.size());
-                      }));
+                      ResourceManager::ArrayCallback<Node>(
+                          [&](std::vector<Node*> objs) { nones += static_cast<int>(objs.size()); }));
   ASSERT_TRUE(driver.RunUntil([&] { return nones == 3; }, 2.0));
   // A special load of a missing bundle tries both folders, then answers none.
   bool answered = false;

@@ -33,10 +33,15 @@ class PanelProbeCtrl : public vantor::Component {
 };
 class ExtraPanelCtrl : public vantor::Component {};
 
-GameAssetPtr QuitUI() { return std::make_shared<GameAsset>("CommonAssets/Prefab/UI/QuitUI", "QuitUI"); }
-GameAssetPtr GameSetUI() { return std::make_shared<GameAsset>("CommonAssets/Prefab/UI/GameSetUI", "GameSetUI"); }
+GameAssetPtr QuitUI() {
+  return std::make_shared<GameAsset>("CommonAssets/Prefab/UI/QuitUI", "QuitUI");
+}
+GameAssetPtr GameSetUI() {
+  return std::make_shared<GameAsset>("CommonAssets/Prefab/UI/GameSetUI", "GameSetUI");
+}
 GameAssetPtr LevelMapUI() {
-  return std::make_shared<GameAsset>("CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI", GameMajorUIType::LevelMapUI);
+  return std::make_shared<GameAsset>("CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI",
+                                     GameMajorUIType::LevelMapUI);
 }
 GameAssetPtr GameMain() {
   return std::make_shared<GameAsset>("Quillmoor/Prefab/QuillmoorGameMain", "QuillmoorGameMain",
@@ -232,9 +237,8 @@ TEST_F(UIManagerTest, DelayedCloseRunsWillCloseNowAndClosesLater) {
 
 TEST_F(UIManagerTest, DelayedCloseOfAPanelNotOpenDoesNothing) {
   int will = 0;
-  ui->OpenUI(GameSetUI(), nullptr, [&](Node* n) {
-    VantorExtention::AddWillCloseCallback(n, [&will](Node*) { ++will; });
-  });
+  ui->OpenUI(GameSetUI(), nullptr,
+             [&](Node* n) { VantorExtention::AddWillCloseCallback(n, [&will](Node*) { ++will; }); });
   ui->Close(GameSetUI());
   ui->DelayColse(GameSetUI(), 0.1f, true);
   ui->DelayColse(QuitUI(), 0.1f, true);
@@ -252,7 +256,8 @@ TEST_F(UIManagerTest, CloseAllSparesTheExceptedPanels) {
   int closes = 0;
   Node* quit = ui->FindItem(QuitUI())->uiObj.Get();
   VantorExtention::AddCloseCallback(quit, [&closes](Node*) { ++closes; });
-  std::vector<GameAssetPtr> except{std::make_shared<GameAsset>("CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI")};
+  std::vector<GameAssetPtr> except{
+      std::make_shared<GameAsset>("CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI")};
   ui->CloseAll(except, true);
   EXPECT_EQ(OpenNames(ui), (std::vector<std::string>{"LevelMapUI"}));
   EXPECT_EQ(ui->ItemCount(), 1u);
@@ -295,7 +300,8 @@ TEST_F(UIManagerTest, SyncOpenAndTemporaryPanels) {
   EXPECT_EQ(panel->parent(), UIManager::UIRoot());  // the latest parent asked for: none
 
   Node* temp = nullptr;
-  ui->OpenTempUI(QuitUI(), [&](Node* n) { temp = n; }, holder);
+  ui->OpenTempUI(
+      QuitUI(), [&](Node* n) { temp = n; }, holder);
   ASSERT_NE(temp, nullptr);
   EXPECT_NE(temp, panel);
   EXPECT_EQ(temp->parent(), holder);
