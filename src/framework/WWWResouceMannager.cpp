@@ -136,7 +136,8 @@ std::optional<std::string> WWWResouceMannager::RequestAddress(const std::string&
   if (!decoded) return std::nullopt;
   fs::path file = Resolved(*decoded);
   if (file.empty()) return std::nullopt;
-  for (const std::string& folder : {vantor::Application::persistentDataPath(), vantor::Application::dataPath()}) {
+  for (const std::string& folder :
+       {vantor::Application::persistentDataPath(), vantor::Application::dataPath()}) {
     if (!folder.empty() && Inside(file, Resolved(folder))) return FileAddress(file);
   }
   return std::nullopt;
@@ -165,7 +166,8 @@ void WWWResouceMannager::LoadSprite(const std::string& url, SpriteCallBack callB
   if (!Run(LoadRoutine(this, url, *address))) FinishLoad(url, nullptr);
 }
 
-vantor::Routine WWWResouceMannager::LoadRoutine(WWWResouceMannager* self, std::string url, std::string address) {
+vantor::Routine WWWResouceMannager::LoadRoutine(WWWResouceMannager* self, std::string url,
+                                                std::string address) {
   Util::LogWarning("request : " + url);
   std::shared_ptr<vantor::WebRequest> request = vantor::WebRequest::GetTexture(address);
   self->Track(request);
@@ -200,7 +202,9 @@ void WWWResouceMannager::SetIcon(const std::string& url, vantor::Image* image) {
   });
 }
 
-void WWWResouceMannager::RemoveCache(const std::string& url) { allLoaedSprite.erase(url); }
+void WWWResouceMannager::RemoveCache(const std::string& url) {
+  allLoaedSprite.erase(url);
+}
 
 // ---- posts ----
 
@@ -217,7 +221,8 @@ void WWWResouceMannager::PostRequest(const std::string& url, const std::string& 
   }
 }
 
-void WWWResouceMannager::UpLoadPic(const std::string& url, const std::vector<uint8_t>& data, TextResult onFinish) {
+void WWWResouceMannager::UpLoadPic(const std::string& url, const std::vector<uint8_t>& data,
+                                   TextResult onFinish) {
   if (data.empty()) {
     CallFinish(onFinish, false, "");
     return;
@@ -260,7 +265,8 @@ void WWWResouceMannager::StartForm(const std::string& url, WWWForm form, TextRes
 }
 
 vantor::Routine WWWResouceMannager::PostRoutine(WWWResouceMannager* self, std::string tag,
-                                                std::shared_ptr<vantor::WebRequest> request, TextResult onFinish) {
+                                                std::shared_ptr<vantor::WebRequest> request,
+                                                TextResult onFinish) {
   self->Track(request);
   co_await request->Send();
   if (request->error().empty()) {
@@ -311,7 +317,9 @@ void WWWResouceMannager::FinishDownload(const std::string& url, bool ok, const s
 
 // ---- life ----
 
-bool WWWResouceMannager::Run(vantor::Routine routine) { return StartCoroutine(std::move(routine)).IsValid(); }
+bool WWWResouceMannager::Run(vantor::Routine routine) {
+  return StartCoroutine(std::move(routine)).IsValid();
+}
 
 void WWWResouceMannager::Release(const std::shared_ptr<vantor::WebRequest>& request) {
   std::erase(inFlight_, request);

@@ -64,7 +64,9 @@ class WWWResouceMannager : public SingleObject<WWWResouceMannager> {
   void RequestWebServer(const std::string& url, DownloadResult onFinish);
 
   // What the manager holds.
-  const std::map<std::string, std::shared_ptr<vantor::Sprite>>& AllLoaedSprite() const { return allLoaedSprite; }
+  const std::map<std::string, std::shared_ptr<vantor::Sprite>>& AllLoaedSprite() const {
+    return allLoaedSprite;
+  }
   bool IsLoading(const std::string& url) const { return loadingList.count(url) > 0; }
   bool IsDownloading(const std::string& url) const { return requestRespones.count(url) > 0; }
   size_t RequestsInFlight() const { return inFlight_.size(); }
