@@ -62,8 +62,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // A URL-encoded form post whose body is `text`, URL-encoded.
   static std::shared_ptr<WebRequest> PostForm(std::string url, const std::string& text);
   // A URL-encoded form post of named text fields: "name=value&name=value", each part encoded.
-  static std::shared_ptr<WebRequest> PostFormFields(std::string url,
-                                                    const std::vector<std::pair<std::string, std::string>>& fields);
+  static std::shared_ptr<WebRequest> PostFormFields(
+      std::string url, const std::vector<std::pair<std::string, std::string>>& fields);
   // A multipart form post; with no fields at all it posts an empty URL-encoded form.
   static std::shared_ptr<WebRequest> PostMultipart(std::string url, std::vector<HttpField> fields);
 
