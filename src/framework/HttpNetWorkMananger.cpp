@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "foundation/TimeHelper.h"
+#include "framework/ByteBuffer.h"
+#include "framework/LogManger.h"
 #include "framework/Util.h"
 
 namespace CFramework {
@@ -47,26 +49,30 @@ void HttpNetWorkMananger::ExecuteMessage(const StringEventMap& events, int id, i
 
 std::optional<HttpNetWorkMananger::Reply> HttpNetWorkMananger::ReadReply(const std::vector<uint8_t>& body,
                                                                          std::string* error) {
-  auto fail = [&](const char* why) {
-    if (error) *error = why;
+  if (body.size() <= 4) {
+    if (error) *error = "the respone body too less";
     return std::nullopt;
-  };
-  if (body.size() <= 4) return fail("the respone body too less");
-  Reply reply;
-  reply.id = body[0] | (body[1] << 8);
-  reply.code = body[2];
-  size_t count = static_cast<size_t>(body[3] | (body[4] << 8));
-  if (count > body.size() - 5) return fail("the reply's text runs past its end");
-  reply.data.assign(body.begin() + 5, body.begin() + 5 + static_cast<std::ptrdiff_t>(count));
-  return reply;
+  }
+  // Counts are checked: a text running past the end is a damaged reply, not a shorter text.
+  ByteBuffer buffer(body);
+  try {
+    Reply reply;
+    reply.id = buffer.ReadShort();
+    reply.code = buffer.ReadByte();
+    reply.data = buffer.ReadString();
+    return reply;
+  } catch (const EndOfDataError&) {
+    if (error) *error = "the reply's text runs past its end";
+    return std::nullopt;
+  }
 }
 
 void HttpNetWorkMananger::SendStringMessage(int id, const std::string& msg, HttpResqustCallBack callBack,
                                             const std::string& specilUrl) {
   const std::string& endpoint = specilUrl.empty() ? url : specilUrl;
   std::string fullUrl = endpoint + "?tt=" + std::to_string(ClientServerLib::TimeHelper::Now().Ticks());
-  Util::LogWarning("http request: url(" + fullUrl + ") id(" + std::to_string(id) +
-                   ") success ----->>> length:" + std::to_string(msg.size()));
+  LogManger::LogWarning("http request: url(" + fullUrl + ") id(" + std::to_string(id) +
+                        ") success ----->>> length:" + std::to_string(msg.size()));
   auto request = vantor::WebRequest::PostFormFields(fullUrl, {{"msgId", std::to_string(id)}, {"json", msg}});
   inFlight_.push_back(request);
   if (!StartCoroutine(RequestRoutine(this, id, request, callBack)).IsValid()) {

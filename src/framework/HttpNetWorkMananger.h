@@ -11,7 +11,8 @@
 //     server's failure and is delivered as such);
 //   - a network or HTTP error: the request's id, code 0 and the error text;
 //   - a body of 4 bytes or fewer, or one that does not read: the request's id, code 0, "".
-// Logs carry ids, codes and lengths, never the texts. Main thread only.
+// Logs carry ids, codes and lengths, never the texts; the request line goes through the queued
+// log (LogManger). Main thread only.
 #include <cstdint>
 #include <map>
 #include <memory>

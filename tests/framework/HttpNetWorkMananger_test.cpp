@@ -11,6 +11,7 @@
 
 #include "engine/EngineTestSupport.h"
 #include "foundation/TimeHelper.h"
+#include "framework/LogManger.h"
 #include "framework/Util.h"
 #include "vantor/front/HeadlessDriver.h"
 
@@ -140,12 +141,19 @@ class HttpNetWorkManangerTest : public ::testing::Test {
     state_->releaseHung = false;
   }
   void TearDown() override {
+    EXPECT_EQ(LogManger::PendingCount(), 0u);
     ReleaseHung();
     ClientServerLib::TimeHelper::SetClock(nullptr);
     vantor::HttpClient::Main().settings() = saved_;
     Util::LogLevel() = savedLevel_;
   }
 
+  // The channel, with the log manager present so queued request lines reach the console (and
+  // none is left queued for the next test).
+  static HttpNetWorkMananger* Channel() {
+    LogManger::I();
+    return HttpNetWorkMananger::I();
+  }
   static void ReleaseHung() {
     {
       std::lock_guard<std::mutex> lock(state_->mutex);
@@ -198,7 +206,7 @@ TEST_F(HttpNetWorkManangerTest, PostsTheFormAndDeliversTheReplyToHandlersThenThe
   ClientServerLib::TimeHelper::SetClock([now] { return now; });
   const std::string ticks = std::to_string(ClientServerLib::TimeHelper::Now().Ticks());
   vantor::HeadlessDriver driver;
-  auto* http = HttpNetWorkMananger::I();
+  auto* http = Channel();
   http->Init(Url("/msg"));
   http->AddStringEvent(7, Recorder("first"));
   http->AddStringEvent(7, Recorder("second"));
@@ -243,7 +251,7 @@ TEST_F(HttpNetWorkManangerTest, FailuresReachHandlersAndCallbackWithCodeZero) {
       {"/missing", "HTTP/1.1 404", "HTTP/1.1 404"},
   };
   vantor::HeadlessDriver driver;
-  auto* http = HttpNetWorkMananger::I();
+  auto* http = Channel();
   http->AddStringEvent(7, Recorder("handler"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -260,7 +268,7 @@ TEST_F(HttpNetWorkManangerTest, FailuresReachHandlersAndCallbackWithCodeZero) {
 TEST_F(HttpNetWorkManangerTest, ATimedOutRequestFailsWithTheErrorText) {
   vantor::HttpClient::Main().settings().totalTimeoutMs = 200;
   vantor::HeadlessDriver driver;
-  auto* http = HttpNetWorkMananger::I();
+  auto* http = Channel();
   http->Init(Url("/hang"));
   http->SendStringMessage(7, "{}", Recorder("callback"));
   ASSERT_TRUE(Until(driver, [&] { return calls_.size() == 1; }));
@@ -272,7 +280,7 @@ TEST_F(HttpNetWorkManangerTest, ATimedOutRequestFailsWithTheErrorText) {
 
 TEST_F(HttpNetWorkManangerTest, RepliesGoToTheRepliedIdAndServerFailuresAreDelivered) {
   vantor::HeadlessDriver driver;
-  auto* http = HttpNetWorkMananger::I();
+  auto* http = Channel();
   http->AddStringEvent(7, Recorder("handler 7"));
   http->AddStringEvent(8, Recorder("handler 8"));
 
@@ -291,7 +299,7 @@ TEST_F(HttpNetWorkManangerTest, RepliesGoToTheRepliedIdAndServerFailuresAreDeliv
 
 TEST_F(HttpNetWorkManangerTest, OverlappingRequestsKeepTheirOwnCallbacks) {
   vantor::HeadlessDriver driver;
-  auto* http = HttpNetWorkMananger::I();
+  auto* http = Channel();
   http->Init(Url("/msg"));
   http->SendStringMessage(1, "one", Recorder("a"));
   http->SendStringMessage(2, "two", Recorder("b"));
@@ -304,7 +312,7 @@ TEST_F(HttpNetWorkManangerTest, OverlappingRequestsKeepTheirOwnCallbacks) {
 
 TEST_F(HttpNetWorkManangerTest, HandlersAreAddedRemovedAndRunSafely) {
   vantor::HeadlessDriver driver;
-  auto* http = HttpNetWorkMananger::I();
+  auto* http = Channel();
   HttpResqustCallBack a = Recorder("a");
   HttpResqustCallBack b = Recorder("b");
   http->AddStringEvent(5, a);
@@ -362,6 +370,13 @@ TEST(HttpNetWorkManangerReplyTest, ReadsIdCodeAndCountedText) {
                    9),
        std::nullopt},
       {"", std::nullopt},
+      // Invalid UTF-8 reads as the replacement character.
+      {MessageReply(3, 1,
+                    "a\xFF"
+                    "b"),
+       HttpNetWorkMananger::Reply{3, 1,
+                                  "a\xEF\xBF\xBD"
+                                  "b"}},
   };
   for (const Case& c : cases) {
     std::optional<HttpNetWorkMananger::Reply> got = HttpNetWorkMananger::ReadReply(AsBytes(c.body));
@@ -376,7 +391,7 @@ TEST(HttpNetWorkManangerReplyTest, ReadsIdCodeAndCountedText) {
 TEST_F(HttpNetWorkManangerTest, DestroyingTheManagerAbortsItsRequests) {
   {
     vantor::HeadlessDriver driver;
-    auto* http = HttpNetWorkMananger::I();
+    auto* http = Channel();
     http->Init(Url("/hang"));
     http->SendStringMessage(7, "{}", Recorder("callback"));
     driver.Step(2);
