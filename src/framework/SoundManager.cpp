@@ -6,9 +6,11 @@
 
 #include "foundation/HandlerAttribute.h"
 #include "framework/MessageManger.h"
+#include "framework/ResourceManager.h"
 #include "framework/SchudleManger.h"
 #include "framework/Util.h"
 #include "vantor/assets/Resources.h"
+#include "vantor/core/Debug.h"
 #include "vantor/core/World.h"
 #include "vantor/platform/PlayerPrefs.h"
 
@@ -60,12 +62,6 @@ void EnsureAudioClipLoader() {
       });
 }
 
-// The one place clips come from: the bundle path (up to and including the last "/") and the
-// asset name inside it.
-std::shared_ptr<vantor::AudioClip> LoadClipAsset(const std::string& abName, const std::string& assetName) {
-  EnsureAudioClipLoader();
-  return vantor::Resources::TryLoad<vantor::AudioClip>(abName + assetName);
-}
 
 }  // namespace
 
@@ -102,7 +98,8 @@ std::shared_ptr<vantor::AudioClip> SoundManager::LoadAudioClip(const std::string
   const size_t slash = path.rfind('/');
   const std::string abName = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string assetName = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::shared_ptr<vantor::AudioClip> clip = LoadClipAsset(abName, assetName);
+  EnsureAudioClipLoader();
+  std::shared_ptr<vantor::AudioClip> clip = ResourceManager::I()->LoadAsset<vantor::AudioClip>(abName, assetName, this);
   if (!clip) {
     Util::LogWarning("sound '" + path + "' not found");
     return nullptr;

@@ -47,4 +47,10 @@ class UISoundCtrl : public vantor::Component {
 
   // Registers the component for panel templates.
   static void RegisterType();
+
+ private:
+  // Kept apart from the wiring (UISoundCtrlHooks.cpp): the scheduler's and the panel state's
+  // callback types and the UI controls' events cannot share one source file.
+  void ScheduleInit();
+  void RegisterCloseSound();
 };
