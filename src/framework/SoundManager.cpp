@@ -62,7 +62,6 @@ void EnsureAudioClipLoader() {
       });
 }
 
-
 }  // namespace
 
 void SoundManager::TwMethods(ClientServerLib::MethodTable<SoundManager>& t) {
@@ -70,7 +69,9 @@ void SoundManager::TwMethods(ClientServerLib::MethodTable<SoundManager>& t) {
            ClientServerLib::LocalMsgHanderAttribute(kPlayMusicSetChange));
 }
 
-void SoundManager::Start() { MessageManger::I()->AddEvent<SoundManager>(this); }
+void SoundManager::Start() {
+  MessageManger::I()->AddEvent<SoundManager>(this);
+}
 
 void SoundManager::PlaySound(const std::string& name, bool isLoop, bool isStop) {
   if (name.empty()) return;
@@ -99,7 +100,8 @@ std::shared_ptr<vantor::AudioClip> SoundManager::LoadAudioClip(const std::string
   const std::string abName = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string assetName = slash == std::string::npos ? path : path.substr(slash + 1);
   EnsureAudioClipLoader();
-  std::shared_ptr<vantor::AudioClip> clip = ResourceManager::I()->LoadAsset<vantor::AudioClip>(abName, assetName, this);
+  std::shared_ptr<vantor::AudioClip> clip =
+      ResourceManager::I()->LoadAsset<vantor::AudioClip>(abName, assetName, this);
   if (!clip) {
     Util::LogWarning("sound '" + path + "' not found");
     return nullptr;
@@ -198,12 +200,22 @@ void SoundManager::StopAllMusic() {
   Util::ClearMemory();
 }
 
-bool SoundManager::MusicIsPlaying(const std::string& name) const { return workingAudioSource_.contains(name); }
+bool SoundManager::MusicIsPlaying(const std::string& name) const {
+  return workingAudioSource_.contains(name);
+}
 
-bool SoundManager::CanPlaySound() { return vantor::PlayerPrefs::GetInt(kSoundKey, 1) == 1; }
-void SoundManager::SetCanPlaySound(bool canPlay) { vantor::PlayerPrefs::SetInt(kSoundKey, canPlay ? 1 : 0); }
-bool SoundManager::CanPlayMusic() { return vantor::PlayerPrefs::GetInt(kMusicKey, 1) == 1; }
-void SoundManager::SetCanPlayMusic(bool canPlay) { vantor::PlayerPrefs::SetInt(kMusicKey, canPlay ? 1 : 0); }
+bool SoundManager::CanPlaySound() {
+  return vantor::PlayerPrefs::GetInt(kSoundKey, 1) == 1;
+}
+void SoundManager::SetCanPlaySound(bool canPlay) {
+  vantor::PlayerPrefs::SetInt(kSoundKey, canPlay ? 1 : 0);
+}
+bool SoundManager::CanPlayMusic() {
+  return vantor::PlayerPrefs::GetInt(kMusicKey, 1) == 1;
+}
+void SoundManager::SetCanPlayMusic(bool canPlay) {
+  vantor::PlayerPrefs::SetInt(kMusicKey, canPlay ? 1 : 0);
+}
 
 void SoundManager::OnPlayMusicSetChange(ClientServerLib::Object id, ClientServerLib::Object canPlay) {
   (void)id;

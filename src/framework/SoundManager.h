@@ -65,7 +65,9 @@ class SoundManager : public SingleObject<SoundManager> {
   void Start() override;
 
   // --- state, read by tests and the debug overlay ---
-  const std::unordered_map<std::string, std::shared_ptr<vantor::AudioClip>>& sounds() const { return sounds_; }
+  const std::unordered_map<std::string, std::shared_ptr<vantor::AudioClip>>& sounds() const {
+    return sounds_;
+  }
   const std::vector<vantor::Ref<vantor::AudioSource>>& audioCantaner() const { return audioCantaner_; }
   const std::map<std::string, vantor::Ref<vantor::AudioSource>>& workingAudioSource() const {
     return workingAudioSource_;

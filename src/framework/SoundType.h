@@ -45,8 +45,8 @@ class SoundType {
   static inline const std::string EpicWin = "EpicWin";
 
   // The sounds that have a variant per announcer gender.
-  static inline const std::set<std::string> NeedGender = {"321go",      "ready",  "go",     "round_over",
-                                                          "bingo1",     "bingo2", "bingo3", "bingo4"};
+  static inline const std::set<std::string> NeedGender = {"321go",  "ready",  "go",     "round_over",
+                                                          "bingo1", "bingo2", "bingo3", "bingo4"};
 };
 
 }  // namespace CFramework

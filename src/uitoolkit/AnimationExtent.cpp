@@ -7,7 +7,9 @@
 
 namespace {
 
-bool Usable(const vantor::Animation* animation) { return animation != nullptr && !animation->IsDestroyed(); }
+bool Usable(const vantor::Animation* animation) {
+  return animation != nullptr && !animation->IsDestroyed();
+}
 
 // The state an operation works on, or null when it must do nothing.
 vantor::AnimationState* ChooseState(vantor::Animation* animation, const std::string& clipName) {

@@ -25,7 +25,9 @@ class AnimationExtent {
   static void MyStop(vantor::Animation* animation, const char* clipName, bool isRest = false) {
     MyStop(animation, std::string(clipName ? clipName : ""), isRest);
   }
-  static void MyStop(vantor::Animation* animation, bool isRest = false) { MyStop(animation, std::string(), isRest); }
+  static void MyStop(vantor::Animation* animation, bool isRest = false) {
+    MyStop(animation, std::string(), isRest);
+  }
 
   // Blinks the image's alpha to 0.5 and back `times` times, `time` seconds each way; the
   // returned sequence runs at once (an empty one for no image or times <= 0).

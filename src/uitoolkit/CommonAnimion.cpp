@@ -12,7 +12,9 @@
 namespace {
 
 std::string_view Trim(std::string_view s) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
   return s;
@@ -23,12 +25,15 @@ std::string_view Trim(std::string_view s) {
 }
 
 void PlayBump(vantor::Text* text) {
-  if (auto* animation = text->node()->GetComponent<vantor::Animation>()) AnimationExtent::OrderPlay(animation);
+  if (auto* animation = text->node()->GetComponent<vantor::Animation>())
+    AnimationExtent::OrderPlay(animation);
 }
 
 }  // namespace
 
-std::string CommonAnimion::PlainText(int value) { return std::to_string(value); }
+std::string CommonAnimion::PlainText(int value) {
+  return std::to_string(value);
+}
 
 std::string CommonAnimion::PlainText(float value) {
   char buf[32];

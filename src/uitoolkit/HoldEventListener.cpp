@@ -1,5 +1,6 @@
 #include "uitoolkit/HoldEventListener.h"
 
+#include "vantor/assets/TypeRegistry.h"
 #include "vantor/core/Time.h"
 
 namespace {
@@ -7,7 +8,9 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
-bool HoldEventListener::Reached() const { return heldSeconds_ + kTimeTolerance >= static_cast<double>(holdTimes); }
+bool HoldEventListener::Reached() const {
+  return heldSeconds_ + kTimeTolerance >= static_cast<double>(holdTimes);
+}
 
 void HoldEventListener::OnPointerDown(vantor::PointerEventData& eventData) {
   vantor::Selectable::OnPointerDown(eventData);
@@ -31,4 +34,12 @@ void HoldEventListener::OnPointerUp(vantor::PointerEventData& eventData) {
   isHanding = false;
   vantor::Selectable::OnPointerUp(eventData);
   if (interactable() && !Reached()) onClick.Invoke();
+}
+
+void HoldEventListener::RegisterType() {
+  vantor::TypeRegistry::Register<HoldEventListener>("HoldEventListener")
+      .Base<vantor::Selectable>()
+      .Field("holdTimes", &HoldEventListener::holdTimes)
+      .Field("onClick", &HoldEventListener::onClick)
+      .Field("onHold", &HoldEventListener::onHold);
 }

@@ -23,6 +23,9 @@ class HoldEventListener : public vantor::Selectable {
   void OnPointerUp(vantor::PointerEventData& eventData) override;
   void Update() override;
 
+  // Registers the component for panel templates.
+  static void RegisterType();
+
  private:
   bool Reached() const;
   // Summed in double: sixty float steps of 1/30 s fall just short of 2.

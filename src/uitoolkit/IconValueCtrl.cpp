@@ -1,5 +1,7 @@
 #include "uitoolkit/IconValueCtrl.h"
 
+#include "vantor/assets/TypeRegistry.h"
+
 void IconValueCtrl::Init() {
   if (isInit) return;
   if (valueTexts.empty()) {
@@ -62,4 +64,11 @@ void IconValueCtrl::SetActiveValue(vantor::Node* button, bool isActive) {
 
 void IconValueCtrl::SetActiveIcon(vantor::Node* button, bool isActive) {
   if (IconValueCtrl* ctrl = GetValueButtonCtrl(button)) ctrl->SetActiveIcon(isActive);
+}
+
+void IconValueCtrl::RegisterType() {
+  vantor::TypeRegistry::Register<IconValueCtrl>("IconValueCtrl")
+      .Field("valueTexts", &IconValueCtrl::valueTexts)
+      .Field("iconImages", &IconValueCtrl::iconImages)
+      .Field("isInit", &IconValueCtrl::isInit);
 }

@@ -35,4 +35,7 @@ class IconValueCtrl : public vantor::Component {
   static void SetIcon(vantor::Node* button, const std::shared_ptr<vantor::Sprite>& sprite);
   static void SetActiveValue(vantor::Node* button, bool isActive);
   static void SetActiveIcon(vantor::Node* button, bool isActive);
+
+  // Registers the component for panel templates.
+  static void RegisterType();
 };

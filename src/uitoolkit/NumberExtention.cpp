@@ -41,7 +41,8 @@ NumberFormat ParseFormat(std::string_view format) {
   if (format.size() > 1) {
     int n = 0;
     for (char c : format.substr(1)) {
-      if (c < '0' || c > '9' || n > 99) throw std::invalid_argument("bad number format '" + std::string(format) + "'");
+      if (c < '0' || c > '9' || n > 99)
+        throw std::invalid_argument("bad number format '" + std::string(format) + "'");
       n = n * 10 + (c - '0');
     }
     if (n > 99) throw std::invalid_argument("bad number format '" + std::string(format) + "'");
@@ -101,7 +102,9 @@ void FixedDigits(double magnitude, int decimals, std::string& whole, std::string
   fraction = all.substr(point);
 }
 
-bool IsAllZero(const std::string& digits) { return digits.find_first_not_of('0') == std::string::npos; }
+bool IsAllZero(const std::string& digits) {
+  return digits.find_first_not_of('0') == std::string::npos;
+}
 
 std::string NonFinite(double number) {
   if (std::isnan(number)) return "NaN";
@@ -198,9 +201,9 @@ std::string NumberExtention::ToKMBStr(double number, std::string_view format) {
 
 std::string NumberEnglish::Get(int number) {
   static const std::array<const char*, 20> kWords = {
-      "zero",    "one",     "two",       "three",    "four",     "five",    "six",
-      "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-      "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+      "zero",     "one",     "two",     "three",     "four",     "five",    "six",
+      "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+      "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
   static const std::array<const char*, 9> kTens = {"twenty",  "thirty", "forty",  "fifty",      "sixty",
                                                    "seventy", "eighty", "ninety", "one hundred"};
   const std::int64_t n = number < 0 ? -static_cast<std::int64_t>(number) : number;

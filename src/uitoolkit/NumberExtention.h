@@ -22,9 +22,9 @@ class NumberExtention {
   static std::string ToMoneyStr(std::int32_t number, char splitChar = ',', int splitCharCount = 3);
   // Other integer types (long long, unsigned int...) take the signed or unsigned 64-bit form.
   template <std::integral I>
-    requires(!std::is_same_v<I, bool> && !std::is_same_v<I, std::int64_t> &&
-             !std::is_same_v<I, std::uint64_t> && !std::is_same_v<I, std::int32_t>)
-  static std::string ToMoneyStr(I number, char splitChar = ',', int splitCharCount = 3) {
+  requires(!std::is_same_v<I, bool> && !std::is_same_v<I, std::int64_t> &&
+           !std::is_same_v<I, std::uint64_t> && !std::is_same_v<I, std::int32_t>) static std::string
+      ToMoneyStr(I number, char splitChar = ',', int splitCharCount = 3) {
     if constexpr (std::is_signed_v<I>) {
       return ToMoneyStr(static_cast<std::int64_t>(number), splitChar, splitCharCount);
     } else {
@@ -42,8 +42,9 @@ class NumberExtention {
   static std::string ToKMBStr(std::int64_t number, bool isToMoneyStr = true, std::string_view format = "f2");
   static std::string ToKMBStr(std::int32_t number, bool isToMoneyStr = true, std::string_view format = "f2");
   template <std::integral I>
-    requires(!std::is_same_v<I, bool> && !std::is_same_v<I, std::int64_t> && !std::is_same_v<I, std::int32_t>)
-  static std::string ToKMBStr(I number, bool isToMoneyStr = true, std::string_view format = "f2") {
+  requires(!std::is_same_v<I, bool> && !std::is_same_v<I, std::int64_t> &&
+           !std::is_same_v<I, std::int32_t>) static std::string
+      ToKMBStr(I number, bool isToMoneyStr = true, std::string_view format = "f2") {
     return ToKMBStr(static_cast<std::int64_t>(number), isToMoneyStr, format);
   }
   // A format given where the flag belongs is a mistake, not a flag.

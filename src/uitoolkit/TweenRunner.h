@@ -37,7 +37,9 @@ class ITweenValue {
 enum class ColorTweenMode { All = 0, RGB = 1, Alpha = 2 };
 
 namespace tween_detail {
-inline float Clamp01(float p) { return std::clamp(p, 0.0f, 1.0f); }
+inline float Clamp01(float p) {
+  return std::clamp(p, 0.0f, 1.0f);
+}
 }  // namespace tween_detail
 
 // The records are values: the running routine keeps its own copy.
@@ -170,7 +172,8 @@ class TweenRunner {
     float elapsedTime = 0;
     while (elapsedTime < tweenInfo.duration()) {
       tweenInfo.TweenValue(tween_detail::Clamp01(elapsedTime / tweenInfo.duration()));
-      elapsedTime += tweenInfo.ignoreTimeScale() ? vantor::Time::unscaledDeltaTime() : vantor::Time::deltaTime();
+      elapsedTime +=
+          tweenInfo.ignoreTimeScale() ? vantor::Time::unscaledDeltaTime() : vantor::Time::deltaTime();
       co_await vantor::NextFrame{};
     }
     tweenInfo.TweenValue(1.0f);

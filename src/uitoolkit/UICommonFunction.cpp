@@ -8,8 +8,8 @@
 std::int64_t UICommonFunction::LerpValue(std::int64_t start, std::int64_t end, float t) {
   if (t <= 0) return start;
   if (t >= 1) return end;
-  const double v =
-      static_cast<double>(start) + (static_cast<double>(end) - static_cast<double>(start)) * static_cast<double>(t);
+  const double v = static_cast<double>(start) +
+                   (static_cast<double>(end) - static_cast<double>(start)) * static_cast<double>(t);
   // Between start and end, so always inside the 64-bit range; the bounds guard rounding at
   // the very edges of it.
   const double lo = static_cast<double>(std::min(start, end));

@@ -43,13 +43,17 @@ void UISoundCtrl::Init(vantor::Node* target) {
   }
 }
 
-void UISoundCtrl::OnClickButton() { PlaySound(buttonSound); }
+void UISoundCtrl::OnClickButton() {
+  PlaySound(buttonSound);
+}
 
 void UISoundCtrl::OnToggleValueChange(bool isOn) {
   if (isOn || !toggleIsOnlyOn) PlaySound(toggleSound);
 }
 
-void UISoundCtrl::PlayCloseSound(vantor::Node* /*node*/) { PlaySound(closeSound); }
+void UISoundCtrl::PlayCloseSound(vantor::Node* /*node*/) {
+  PlaySound(closeSound);
+}
 
 void UISoundCtrl::AutoPlayerBackground() {
   if (backgroundSound.empty() || !isAutoPlayBackGroundSound) return;
@@ -82,7 +86,9 @@ void UISoundCtrl::Start() {
   if (playCloseSound) RegisterCloseSound();
 }
 
-void UISoundCtrl::OnDestroy() { AutoStopBackGround(); }
+void UISoundCtrl::OnDestroy() {
+  AutoStopBackGround();
+}
 
 void UISoundCtrl::RegisterType() {
   vantor::TypeRegistry::Register<UISoundCtrl>("UISoundCtrl")

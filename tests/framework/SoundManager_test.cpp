@@ -35,8 +35,8 @@ std::string Wave(uint32_t dataBytes) {
   };
   auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
   std::string fmt = u16(1) + u16(1) + u32(8000) + u32(8000) + u16(1) + u16(8);
-  std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(dataBytes) +
-                     std::string(dataBytes, '\0');
+  std::string body =
+      "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(dataBytes) + std::string(dataBytes, '\0');
   return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 
@@ -65,7 +65,9 @@ class SoundManagerTest : public ::testing::Test {
     vantor::Application::SetPersistentDataPath("");
     AudioRecorder::Clear();
   }
-  static size_t Played(const std::string& clip) { return AudioRecorder::Events(AudioEventKind::AtPoint, clip).size(); }
+  static size_t Played(const std::string& clip) {
+    return AudioRecorder::Events(AudioEventKind::AtPoint, clip).size();
+  }
 
   vantor::testing::TempFolder data;
   vantor::testing::TempFolder res;

@@ -14,8 +14,8 @@ namespace {
 using vantor::AnimationClip;
 using vantor::AnimationCurve;
 
-std::shared_ptr<AnimationClip> MoveClip(const std::string& name, const std::string& property, float from, float to,
-                                        float length) {
+std::shared_ptr<AnimationClip> MoveClip(const std::string& name, const std::string& property, float from,
+                                        float to, float length) {
   auto clip = std::make_shared<AnimationClip>(name);
   clip->SetCurve("", property, AnimationCurve::Linear(0, from, length, to));
   return clip;

@@ -96,9 +96,9 @@ TEST(NumberExtentionTest, ShortFormsWithKMB) {
     const char* text;
   };
   const Case cases[] = {
-      {1234.5, "1234.50"}, {5000, "5000"},     {10000, "10K"},           {12500, "12.50K"},
-      {999999, "1000K"},   {3000000, "3M"},    {2.5e9, "2.50B"},         {-25000, "-25K"},
-      {0, "0"},            {9999.999, "10000"}, {1234567, "1.23M"},      {1e12, "1000B"},
+      {1234.5, "1234.50"}, {5000, "5000"},   {10000, "10K"},   {12500, "12.50K"}, {999999, "1000K"},
+      {3000000, "3M"},     {2.5e9, "2.50B"}, {-25000, "-25K"}, {0, "0"},          {9999.999, "10000"},
+      {1234567, "1.23M"},  {1e12, "1000B"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -143,8 +143,8 @@ TEST(NumberEnglishTest, WordsUpToOneHundred) {
     int number;
     const char* words;
   };
-  const Case cases[] = {{0, "zero"},          {7, "seven"},      {19, "nineteen"}, {20, "twenty"},
-                        {21, "twenty-one"},   {-45, "forty-five"}, {90, "ninety"}, {99, "ninety-nine"},
+  const Case cases[] = {{0, "zero"},          {7, "seven"},         {19, "nineteen"}, {20, "twenty"},
+                        {21, "twenty-one"},   {-45, "forty-five"},  {90, "ninety"},   {99, "ninety-nine"},
                         {100, "one hundred"}, {-100, "one hundred"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);

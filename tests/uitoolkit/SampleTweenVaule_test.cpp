@@ -76,8 +76,8 @@ TEST(IntTweenValueTest, FullRangeDoesNotOverflow) {
   EXPECT_EQ(IntTween::ValueAt(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0.0f),
             std::numeric_limits<int>::min());
   EXPECT_EQ(IntTween::ValueAt(-4, 4, 0.5f), 0);
-  EXPECT_EQ(IntTween::ValueAt(0, 5, 0.5f), 2);  // 2.5 to the even neighbour
-  EXPECT_EQ(IntTween::ValueAt(0, 7, 0.5f), 4);  // 3.5 to the even neighbour
+  EXPECT_EQ(IntTween::ValueAt(0, 5, 0.5f), 2);    // 2.5 to the even neighbour
+  EXPECT_EQ(IntTween::ValueAt(0, 7, 0.5f), 4);    // 3.5 to the even neighbour
   EXPECT_EQ(IntTween::ValueAt(0, 10, 2.0f), 10);  // clamped
 }
 
@@ -108,16 +108,19 @@ TEST_F(ValueTweenTest, ColorModesKeepTheOtherChannels) {
 }
 
 TEST_F(ValueTweenTest, ZeroDurationFinishesInsideTheStartCall) {
-  SampleTweenVaule::Float0To1Tween(host, 0.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
+  SampleTweenVaule::Float0To1Tween(
+      host, 0.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
   EXPECT_EQ(floats, (std::vector<float>{1.0f}));
   EXPECT_EQ(finished, 1);
-  SampleTweenVaule::Float0To1Tween(host, -1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
+  SampleTweenVaule::Float0To1Tween(
+      host, -1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
   EXPECT_EQ(finished, 2);
 }
 
 TEST_F(ValueTweenTest, InactiveHostJumpsToTheTargetWithoutFinishing) {
   hostNode->SetActive(false);
-  auto handle = SampleTweenVaule::IntTween(host, 5, 50, 1.0f, [&](int v) { ints.push_back(v); }, [&] { ++finished; });
+  auto handle = SampleTweenVaule::IntTween(
+      host, 5, 50, 1.0f, [&](int v) { ints.push_back(v); }, [&] { ++finished; });
   EXPECT_FALSE(handle.IsValid());
   driver.Step(8);
   EXPECT_EQ(ints, (std::vector<int>{50}));
@@ -125,7 +128,8 @@ TEST_F(ValueTweenTest, InactiveHostJumpsToTheTargetWithoutFinishing) {
 }
 
 TEST_F(ValueTweenTest, DeactivatingOrDestroyingTheHostStopsTheTween) {
-  SampleTweenVaule::Float0To1Tween(host, 1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
+  SampleTweenVaule::Float0To1Tween(
+      host, 1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
   driver.Step(1);
   hostNode->SetActive(false);
   driver.Step(6);
@@ -135,7 +139,8 @@ TEST_F(ValueTweenTest, DeactivatingOrDestroyingTheHostStopsTheTween) {
   EXPECT_EQ(finished, 0);
 
   floats.clear();
-  SampleTweenVaule::Float0To1Tween(host, 1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
+  SampleTweenVaule::Float0To1Tween(
+      host, 1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
   vantor::Destroy(hostNode);  // at the end of the next frame, after its step
   driver.Step(6);
   EXPECT_EQ(floats, (std::vector<float>{0.0f, 0.25f}));
@@ -144,8 +149,10 @@ TEST_F(ValueTweenTest, DeactivatingOrDestroyingTheHostStopsTheTween) {
 
 TEST_F(ValueTweenTest, TweensOnOneHostRunSideBySide) {
   std::vector<float> other;
-  SampleTweenVaule::Float0To1Tween(host, 0.5f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
-  SampleTweenVaule::FloatTween(host, 0, 10, 0.5f, [&](float v) { other.push_back(v); }, [&] { ++finished; });
+  SampleTweenVaule::Float0To1Tween(
+      host, 0.5f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
+  SampleTweenVaule::FloatTween(
+      host, 0, 10, 0.5f, [&](float v) { other.push_back(v); }, [&] { ++finished; });
   driver.Step(4);
   EXPECT_EQ(floats, (std::vector<float>{0.0f, 0.5f, 1.0f}));
   EXPECT_EQ(other, (std::vector<float>{0.0f, 5.0f, 10.0f}));
@@ -178,7 +185,8 @@ TEST_F(ValueTweenTest, ARunnerReplacesOnlyItsOwnTween) {
 TEST_F(ValueTweenTest, TimeScaleZeroHoldsTheFirstValue) {
   driver.world().SetTimeScale(0);
   driver.Step(1);  // a frame of zero delta
-  SampleTweenVaule::Float0To1Tween(host, 1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
+  SampleTweenVaule::Float0To1Tween(
+      host, 1.0f, [&](float v) { floats.push_back(v); }, [&] { ++finished; });
   driver.Step(5);
   EXPECT_EQ(floats, (std::vector<float>(6, 0.0f)));
   EXPECT_EQ(finished, 0);
@@ -216,10 +224,13 @@ TEST_F(ValueTweenTest, NullHostWarns) {
 
 TEST_F(ValueTweenTest, AThrowingStepEndsOnlyItsTween) {
   vantor::Debug::SetEchoToStderr(false);
-  SampleTweenVaule::Float0To1Tween(host, 1.0f, [&](float v) {
-    if (v > 0.3f) throw std::runtime_error("step failed");
-    floats.push_back(v);
-  }, [&] { ++finished; });
+  SampleTweenVaule::Float0To1Tween(
+      host, 1.0f,
+      [&](float v) {
+        if (v > 0.3f) throw std::runtime_error("step failed");
+        floats.push_back(v);
+      },
+      [&] { ++finished; });
   std::vector<float> other;
   SampleTweenVaule::Float0To1Tween(host, 1.0f, [&](float v) { other.push_back(v); });
   driver.Step(6);
