@@ -14,8 +14,8 @@
 class HoldEventListener : public vantor::Selectable {
  public:
   float holdTimes = 2;
-  vantor::Event<> onClick;
-  vantor::Event<> onHold;
+  vantor::UIEvent<> onClick;
+  vantor::UIEvent<> onHold;
   bool isHanding = false;
   float nowHoldTime = 0;
 
