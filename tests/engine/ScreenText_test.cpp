@@ -233,13 +233,17 @@ TEST_F(ScreenTextTest, TextIsMadeSafeForATerminalAndWrapped) {
       {"plain", "plain", 5},
       {"tab\there", "tab here", 8},
       {"a\r\nb", "a b", 3},
-      {"\xc2\x9b" "1m", "?1m", 3},          // C1 control (CSI)
-      {"\xe2\x80\xae" "abc", "?abc", 4},    // right-to-left override
+      {"\xc2\x9b"
+       "1m",
+       "?1m", 3},  // C1 control (CSI)
+      {"\xe2\x80\xae"
+       "abc",
+       "?abc", 4},  // right-to-left override
       {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", 3},
       {"\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87", 4},  // two wide characters
-      {"e\xcc\x81", "e\xcc\x81", 1},        // combining accent
-      {"\xe4\xb8", "??", 2},                // cut sequence
-      {"\xed\xa0\x80", "???", 3},           // surrogate
+      {"e\xcc\x81", "e\xcc\x81", 1},                                // combining accent
+      {"\xe4\xb8", "??", 2},                                        // cut sequence
+      {"\xed\xa0\x80", "???", 3},                                   // surrogate
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScreenText::Sanitize(c.in), c.sanitized) << c.in;
@@ -254,9 +258,11 @@ TEST_F(ScreenTextTest, TextIsMadeSafeForATerminalAndWrapped) {
 
 TEST_F(ScreenTextTest, ATooTallTreeFoldsTheLowerPanelsFirst) {
   Node* a = MakeBox("Under", root, {800, 800});
-  for (int i = 0; i < 3; ++i) MakeText("T" + std::to_string(i), a, "a" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
+  for (int i = 0; i < 3; ++i)
+    MakeText("T" + std::to_string(i), a, "a" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
   Node* b = MakeBox("Over", root, {800, 800});
-  for (int i = 0; i < 3; ++i) MakeText("T" + std::to_string(i), b, "b" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
+  for (int i = 0; i < 3; ++i)
+    MakeText("T" + std::to_string(i), b, "b" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
   driver.Step(1);
   EXPECT_EQ(Render(30).lines.size(), 10u);
   EXPECT_EQ(Render(30, 10).lines.size(), 10u);  // fits: nothing folds

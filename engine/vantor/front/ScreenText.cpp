@@ -496,7 +496,8 @@ std::vector<std::string> Layout(std::vector<Item> items, const Rect& area, int c
       for (const std::string& l : lines) width = std::max(width, ScreenText::DisplayWidth(l));
       int wanted = 0;
       if (area.width > 0) {
-        wanted = static_cast<int>(std::floor((it.rect.x - area.x) / area.width * static_cast<float>(columns)));
+        wanted =
+            static_cast<int>(std::floor((it.rect.x - area.x) / area.width * static_cast<float>(columns)));
       }
       wanted = std::clamp(wanted, 0, std::max(0, columns - width));
       int column = placed.empty() ? wanted : std::max(wanted, cursor + 2);
@@ -537,8 +538,8 @@ std::vector<std::string> Frame(const std::string& title, const std::vector<std::
 }
 
 std::string Folded(const Block& block, size_t lines, int width) {
-  std::string text = "┄ " + (block.title.empty() ? std::string() : block.title + ": ") + std::to_string(lines) +
-                     " lines folded ";
+  std::string text = "┄ " + (block.title.empty() ? std::string() : block.title + ": ") +
+                     std::to_string(lines) + " lines folded ";
   text = ScreenText::Fit(text, width);
   return text + Repeat("┄", width - ScreenText::DisplayWidth(text));
 }
@@ -568,7 +569,8 @@ ScreenTextFrame ScreenText::Render(World* world, const ScreenTextOptions& option
   std::vector<Node*> children = uiRoot->children();
   for (Node* child : children) {
     if (!child->activeInHierarchy()) continue;
-    bool panel = child->GetComponent<Image>() || child->GetComponent<CanvasGroup>() || child->childCount() > 0;
+    bool panel =
+        child->GetComponent<Image>() || child->GetComponent<CanvasGroup>() || child->childCount() > 0;
     if (!panel) {
       collector.Collect(child, {}, false, loose);
       continue;

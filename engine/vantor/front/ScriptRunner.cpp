@@ -43,7 +43,8 @@ bool ParseSeconds(const std::string& text, double& seconds, std::string& why) {
     return false;
   }
   if (seconds > ScriptRunner::kMaxSeconds) {
-    why = "at most " + std::to_string(static_cast<int>(ScriptRunner::kMaxSeconds)) + " seconds in one command";
+    why =
+        "at most " + std::to_string(static_cast<int>(ScriptRunner::kMaxSeconds)) + " seconds in one command";
     return false;
   }
   return true;
@@ -57,7 +58,8 @@ std::string FormatSeconds(double s) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(HeadlessDriver& driver, std::ostream& out) : ScriptRunner(driver, out, Options{}) {}
+ScriptRunner::ScriptRunner(HeadlessDriver& driver, std::ostream& out)
+    : ScriptRunner(driver, out, Options{}) {}
 
 ScriptRunner::ScriptRunner(HeadlessDriver& driver, std::ostream& out, Options options)
     : driver_(driver), out_(out), options_(std::move(options)) {}
@@ -69,7 +71,8 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view script, const st
   size_t start = 0;
   while (start < script.size()) {
     size_t nl = script.find('\n', start);
-    std::string line = Trim(script.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+    std::string line =
+        Trim(script.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
     start = nl == std::string_view::npos ? script.size() : nl + 1;
     ++lineNo;
     if (line.empty() || line.front() == '#') continue;
@@ -171,7 +174,8 @@ std::string ScriptRunner::Execute(const ScriptCommand& cmd) {
     case ScriptCommand::Kind::Hold: {
       if (std::string why = CheckTarget(cmd.path); !why.empty()) return why;
       std::string full = kRootPrefix + cmd.path;
-      bool reached = cmd.kind == ScriptCommand::Kind::Click ? driver_.Click(full) : driver_.Hold(full, cmd.seconds);
+      bool reached =
+          cmd.kind == ScriptCommand::Kind::Click ? driver_.Click(full) : driver_.Hold(full, cmd.seconds);
       if (reached || Application::IsQuitRequested()) return {};
       EventSystem* es = EventSystem::Of(&driver_.world());
       Node* hit = es ? es->lastPressHit() : nullptr;

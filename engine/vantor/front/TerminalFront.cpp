@@ -81,7 +81,7 @@ class CursesSession {
  private:
   static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
   SCREEN* screen_ = nullptr;
-  struct sigaction previous_[3] {};
+  struct sigaction previous_[3]{};
 };
 
 bool Within(const Node* hit, const Node* target) {
@@ -105,7 +105,8 @@ int TerminalFront::FrameRate() {
 
 int TerminalFront::Run() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "tarnwick: the terminal front needs a terminal; run `tarnwick --headless --script FILE`\n");
+    std::fprintf(stderr,
+                 "tarnwick: the terminal front needs a terminal; run `tarnwick --headless --script FILE`\n");
     return 2;
   }
   Random::InitStateFromEntropy();
@@ -151,7 +152,8 @@ void TerminalFront::Loop() {
   while (true) {
     if (g_stopSignal) Application::Quit(0);
     if (Application::IsQuitRequested()) break;
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FrameRate()));
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FrameRate()));
     // Wait for the frame, taking keys as they come.
     while (!g_stopSignal && !Application::IsQuitRequested()) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
@@ -254,7 +256,8 @@ void TerminalFront::AfterTick() {
     } else if (es && (es->lastPressFrame() != world_->time().frameCount ||
                       !Within(es->lastPressHit(), active_.target.node.Get()))) {
       Node* hit = es->lastPressHit();
-      StatusLine::Set(active_.target.label + ": the press hit " + (hit ? hit->Path() : std::string("nothing")));
+      StatusLine::Set(active_.target.label + ": the press hit " +
+                      (hit ? hit->Path() : std::string("nothing")));
     }
   }
   if (world_->time().unscaledTime + 1e-9 < releaseAt_) return;
@@ -295,7 +298,8 @@ void TerminalFront::Draw(bool force) {
     bool statusRow = row == rows - 2;
     if (statusRow) attron(A_REVERSE);
     std::string text = ScreenText::Fit(line, cols);
-    if (statusRow) text += std::string(static_cast<size_t>(std::max(0, cols - ScreenText::DisplayWidth(text))), ' ');
+    if (statusRow)
+      text += std::string(static_cast<size_t>(std::max(0, cols - ScreenText::DisplayWidth(text))), ' ');
     mvaddstr(row, 0, text.c_str());
     if (statusRow) attroff(A_REVERSE);
     ++row;
