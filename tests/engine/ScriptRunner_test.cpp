@@ -274,6 +274,32 @@ TEST_F(ScriptRunnerTest, ReadsScriptsFromFiles) {
   EXPECT_NE(out.str().find("session.txt: cannot read the script"), std::string::npos);
 }
 
+TEST(StatusLineTest, ShowsTheLatestLinkOrMessageSafely) {
+  Application::Reset();
+  StatusLine::Reset();
+  EXPECT_EQ(StatusLine::Current(), "");
+  struct Case {
+    std::string url, shown;
+  };
+  const std::vector<Case> cases = {
+      {"https://tarnwick.example/terms", "Opened https://tarnwick.example/terms"},
+      {"mailto:help@tarnwick.example", "Mail to help@tarnwick.example"},
+      {"mailto:a%40b.example?body=x&subject=Hi+there%21", "Mail to a@b.example: Hi there!"},
+      {"mailto:x@y.example?subject=%1b%5b2J", "Mail to x@y.example: ?[2J"},  // no escape reaches the terminal
+  };
+  for (const Case& c : cases) {
+    Application::OpenURL(c.url);
+    EXPECT_EQ(StatusLine::Current(), c.shown) << c.url;
+  }
+  StatusLine::Set("Your daily bonus is ready\n");
+  EXPECT_EQ(StatusLine::Current(), "Your daily bonus is ready ");
+  Application::ClearOpenedURLs();
+  Application::OpenURL("https://a.example");
+  EXPECT_EQ(StatusLine::Current(), "Opened https://a.example");
+  Application::Reset();
+  StatusLine::Reset();
+}
+
 TEST(FrontMainTest, ParsesTheCommandLineAndSetsTheGameUpOnce) {
   testing::TempFolder dir;
   std::string path = dir.str() + "s.txt";

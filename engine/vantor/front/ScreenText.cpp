@@ -366,8 +366,7 @@ class Collector {
     if (!node->activeInHierarchy()) return;
     if (CanvasGroup::CombinedAlpha(node) <= 0.001f) return;
     Rect rect = WorldRect(*node);
-    if (Mask* mask = Enabled<Mask>(node)) {
-      (void)mask;
+    if (Enabled<Mask>(node)) {
       clip = clipped ? Intersect(clip, rect) : rect;
       clipped = true;
     }
@@ -417,10 +416,7 @@ class Collector {
     }
     for (Image* im : node->GetComponents<Image>()) add(SpriteLabel(im));
 
-    // Children may be added or removed by nothing here, but copy anyway: the view is a
-    // reference into the node.
-    std::vector<Node*> children = node->children();
-    for (Node* child : children) Collect(child, clip, clipped, items);
+    for (Node* child : node->children()) Collect(child, clip, clipped, items);
   }
 
  private:

@@ -104,6 +104,7 @@ int TerminalFront::FrameRate() {
 }
 
 int TerminalFront::Run() {
+  if (!world_) return 2;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,
                  "tarnwick: the terminal front needs a terminal; run `tarnwick --headless --script FILE`\n");
@@ -135,6 +136,9 @@ int TerminalFront::Run() {
   }  // the terminal is back from here on
   Debug::SetEchoToStderr(echo);
   Debug::RemoveListener(logToken);
+  // The game goes first (its destroy callbacks may still write preferences), then the
+  // preferences are saved.
+  world_.reset();
   if (!PlayerPrefs::Save()) std::fprintf(stderr, "tarnwick: the preferences could not be saved\n");
   {
     std::lock_guard<std::mutex> lock(logMutex_);

@@ -14,9 +14,9 @@
 // StatusLine) and a key help line.
 //
 // Run() seeds Random from entropy, hands links to the desktop's opener, mutes the log on
-// stderr while the screen is up (errors are printed when it closes) and saves PlayerPrefs
-// when the loop ends. The terminal is restored on every way out: the quit request, a
-// signal (SIGINT, SIGTERM, SIGHUP), an exception or std::terminate.
+// stderr while the screen is up (errors are printed when it closes), and when the loop ends
+// tears the world down and saves PlayerPrefs. The terminal is restored on every way out: the
+// quit request, a signal (SIGINT, SIGTERM, SIGHUP), an exception or std::terminate.
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -46,8 +46,9 @@ class TerminalFront {
   // The world the game is set up in (current from construction).
   World& world() { return *world_; }
 
-  // Runs until the application is asked to quit; returns its exit code, or 2 when there is
-  // no terminal to draw on.
+  // Runs until the application is asked to quit, then destroys the world and saves the
+  // preferences; returns the quit exit code, or 2 when there is no terminal to draw on.
+  // Runs once: the world is gone afterwards.
   int Run();
 
   // Shows a message on the status line (a notification's text).
