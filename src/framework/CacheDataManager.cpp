@@ -37,8 +37,8 @@ ClientServerLib::Object CacheDataManager::GetCacheObj(const std::string& key,
   return it == _cacheObjects.end() ? defaultValue : it->second.obj;
 }
 
-void CacheDataManager::Opration(const std::string& key,
-                                const std::function<ClientServerLib::Object(ClientServerLib::Object)>& opration) {
+void CacheDataManager::Opration(
+    const std::string& key, const std::function<ClientServerLib::Object(ClientServerLib::Object)>& opration) {
   if (!opration) return;
   auto it = _cacheObjects.find(key);
   if (it == _cacheObjects.end()) return;

@@ -56,7 +56,8 @@ class CacheDataManager : public SingleObject<CacheDataManager> {
     return it == _cacheObjects.end() ? defaultValue : ClientServerLib::Unbox<T>(it->second.obj);
   }
   // The value becomes opration(value) when the key exists; times stay.
-  void Opration(const std::string& key, const std::function<ClientServerLib::Object(ClientServerLib::Object)>& opration);
+  void Opration(const std::string& key,
+                const std::function<ClientServerLib::Object(ClientServerLib::Object)>& opration);
   bool ExitsKey(const std::string& key) const;
   void RemoveBykey(const std::string& key);
   void Clearn();

@@ -60,13 +60,21 @@ void CanSaveEventManager::Load() {
   }
 }
 
+size_t CanSaveEventManager::EncodedSize(const std::vector<CanSaveEventItem>& events) {
+  size_t size = 8;
+  for (const auto& e : events) size += EncodedSize(e.type, e.data);
+  return size;
+}
+
 int32_t CanSaveEventManager::AddEvent(const std::string& type, const std::string& data, bool isSave) {
-  if (type.size() > ByteBuffer::kMaxBlock || data.size() > ByteBuffer::kMaxBlock) {
+  EnsureLoaded();
+  // The store keeps blocks of up to 65,535 bytes: an event that would not fit could never be
+  // saved, and would keep every later change of the list from being saved too.
+  if (EncodedSize(_saveEventList) + EncodedSize(type, data) > ByteBuffer::kMaxBlock) {
     Util::LogError("CanSaveEventManager: an event of type \"" + type.substr(0, 64) +
-                   "\" is too long to keep and was refused");
+                   "\" does not fit into the stored list and was refused");
     return 0;
   }
-  EnsureLoaded();
   _nowEventId += 1;
   _saveEventList.push_back(CanSaveEventItem{_nowEventId, type, data});
   if (isSave) SaveEventData();
@@ -138,7 +146,8 @@ void CanSaveEventManager::SaveEventData() {
                                  if (!self) return;
                                  CanSaveEventManager& m = **self;
                                  // Stored already by its account's close, or read anew since.
-                                 if (!m.savePending_ || m.loadedSession_ != AccountDataManager::SessionId()) return;
+                                 if (!m.savePending_ || m.loadedSession_ != AccountDataManager::SessionId())
+                                   return;
                                  m.StoreNow();
                                }));
 }
@@ -148,7 +157,8 @@ void CanSaveEventManager::StoreNow() {
   AccountDataManager::SetBytes(_saveDatakey, Encode(_nowEventId, _saveEventList), true);
 }
 
-std::vector<uint8_t> CanSaveEventManager::Encode(int32_t nowEventId, const std::vector<CanSaveEventItem>& events) {
+std::vector<uint8_t> CanSaveEventManager::Encode(int32_t nowEventId,
+                                                 const std::vector<CanSaveEventItem>& events) {
   ByteBuffer buffer;
   buffer.WriteInt(nowEventId);
   buffer.WriteInt(static_cast<int32_t>(events.size()));
@@ -160,7 +170,8 @@ std::vector<uint8_t> CanSaveEventManager::Encode(int32_t nowEventId, const std::
   return buffer.ToBytes();
 }
 
-std::vector<CanSaveEventItem> CanSaveEventManager::Decode(const std::vector<uint8_t>& bytes, int32_t& nowEventId) {
+std::vector<CanSaveEventItem> CanSaveEventManager::Decode(const std::vector<uint8_t>& bytes,
+                                                          int32_t& nowEventId) {
   ByteBuffer buffer(bytes);
   const int32_t lastId = buffer.ReadInt();
   const int32_t count = buffer.ReadInt();

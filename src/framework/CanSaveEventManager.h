@@ -16,8 +16,8 @@
 //     open at the next use;
 //   - a stored block that cannot be read is kept aside under "<key>.damaged-<n>" and
 //     reported, and the list starts empty;
-//   - a type or data text over 65,535 bytes is refused when added (the block could not
-//     carry it).
+//   - the stored block holds at most 65,535 bytes (the store's limit): an event that would
+//     make the list larger is refused when added.
 // Main thread only.
 #include <cstdint>
 #include <memory>
@@ -44,8 +44,8 @@ class CanSaveEventManager : public SingleObject<CanSaveEventManager> {
   CanSaveEventManager();
   ~CanSaveEventManager() override;
 
-  // Appends an event with the next id and returns the id; 0 (with an error) for a text too
-  // long to store. With isSave a save is requested.
+  // Appends an event with the next id and returns the id; 0 (with an error) for an event the
+  // stored list has no room for. With isSave a save is requested.
   int32_t AddEvent(const std::string& type, const std::string& data, bool isSave);
   void RemoveEvent(int32_t id, bool isSave);
   void RemoveEvents(const std::string& type, bool isSave);
@@ -65,6 +65,11 @@ class CanSaveEventManager : public SingleObject<CanSaveEventManager> {
   static std::vector<uint8_t> Encode(int32_t nowEventId, const std::vector<CanSaveEventItem>& events);
   // Throws EndOfDataError for a block cut short and std::runtime_error for a negative count.
   static std::vector<CanSaveEventItem> Decode(const std::vector<uint8_t>& bytes, int32_t& nowEventId);
+  // Bytes of the block for these events; of one event's entry.
+  static size_t EncodedSize(const std::vector<CanSaveEventItem>& events);
+  static size_t EncodedSize(const std::string& type, const std::string& data) {
+    return 8 + type.size() + data.size();
+  }
 
   void Awake() override;
 

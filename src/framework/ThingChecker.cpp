@@ -21,7 +21,8 @@ State& S() {
 }
 
 ThingChecker::ThingMap Load() {
-  ClientServerLib::NullableString text = AccountDataManager::GetString(ThingChecker::_saveDakey, std::string());
+  ClientServerLib::NullableString text =
+      AccountDataManager::GetString(ThingChecker::_saveDakey, std::string());
   if (!text || text->empty()) return {};
   try {
     return ClientServerLib::JsonHelper::DecodeJosn<ThingChecker::ThingMap>(*text);

@@ -42,7 +42,8 @@ class DataContanerBase : public std::map<std::string, ClientServerLib::Object> {
   float GetFloat(const std::string& key, float dv) { return GetData<float>(key, dv, false); }
   double GetDouble(const std::string& key, double dv) { return GetData<double>(key, dv, false); }
   // A stored null text reads as null.
-  ClientServerLib::NullableString GetString(const std::string& key, const ClientServerLib::NullableString& dv) {
+  ClientServerLib::NullableString GetString(const std::string& key,
+                                            const ClientServerLib::NullableString& dv) {
     return GetData<ClientServerLib::NullableString>(key, dv, false);
   }
 

@@ -60,10 +60,10 @@ void Announce(int32_t code, V oldValue, V newValue) {
 void AnnounceBalance(int32_t code, int64_t oldValue, float delay, int64_t (*balance)()) {
   if (delay > 0 && vantor::World::Current()) {
     if (CFramework::SchudleManger* scheduler = CFramework::SchudleManger::I()) {
-      scheduler->CallOnce(
-          St().announceKey,
-          CFramework::SchudleManger::Action([code, oldValue, balance] { Announce(code, oldValue, balance()); }),
-          delay);
+      scheduler->CallOnce(St().announceKey, CFramework::SchudleManger::Action([code, oldValue, balance] {
+                            Announce(code, oldValue, balance());
+                          }),
+                          delay);
       return;
     }
   }
@@ -107,7 +107,8 @@ void StoreTableSaves(bool sameSessionOnly) {
   pending.clear();
   for (auto& [key, save] : saves) {
     if (save.session != AccountDataManager::SessionId()) {
-      if (sameSessionOnly) CFramework::Util::LogWarning("a level table save asked for another account was dropped");
+      if (sameSessionOnly)
+        CFramework::Util::LogWarning("a level table save asked for another account was dropped");
       continue;
     }
     AccountDataManager::SetString(key, save.text(), true);
@@ -126,8 +127,8 @@ void ListenForAccountClose() {
 // ---- wealth ----
 
 bool PDM::ChangeCoin(int64_t count, float dealyBroadcaset, bool isBroadcaset) {
-  return ChangeBalance(count, dealyBroadcaset, isBroadcaset, ProjectMessage::CoinCountChange, &PlayerGD::CoinCount,
-                       &CoinBalance);
+  return ChangeBalance(count, dealyBroadcaset, isBroadcaset, ProjectMessage::CoinCountChange,
+                       &PlayerGD::CoinCount, &CoinBalance);
 }
 
 bool PDM::ChangeDiamon(int64_t count, float dealyBroadcaset, bool isBroadcaset) {
@@ -184,9 +185,9 @@ bool PDM::AddVipPoint(int32_t count, bool isBroadcast) {
 }
 
 std::shared_ptr<const GameVipConfig> PDM::GetVipConfig(int32_t level) {
-  std::shared_ptr<const VipRows> rows = St().vipSource
-                                            ? St().vipSource()
-                                            : ExcelReader::TableDataMannager::I().GetTableRowDatas<GameVipConfig>();
+  std::shared_ptr<const VipRows> rows =
+      St().vipSource ? St().vipSource()
+                     : ExcelReader::TableDataMannager::I().GetTableRowDatas<GameVipConfig>();
   if (!rows) return nullptr;
   for (const auto& row : *rows) {
     if (row && row->Level == level) return row;
@@ -214,8 +215,8 @@ void PDM::SetVipTableSource(VipTableSource source) {
 
 // ---- experience ----
 
-bool PDM::AddLevelXp(const LevelUpNeedXp& levelUpNeedXp, int32_t xp, const std::function<bool(int32_t)>& other,
-                     bool isBroadcaset) {
+bool PDM::AddLevelXp(const LevelUpNeedXp& levelUpNeedXp, int32_t xp,
+                     const std::function<bool(int32_t)>& other, bool isBroadcaset) {
   if (!levelUpNeedXp) return false;
   const int32_t oldLevel = PlayerGD::r().PlayerLevel;
   const int32_t needXp = levelUpNeedXp(oldLevel);
@@ -303,7 +304,8 @@ std::map<std::string, PDM::CachedTable>& PDM::Cache() {
 
 void PDM::RequestTableSave(const std::string& key, std::function<std::string()> text) {
   ListenForAccountClose();
-  St().pendingTables.insert_or_assign(key, PendingTableSave{std::move(text), AccountDataManager::SessionId()});
+  St().pendingTables.insert_or_assign(key,
+                                      PendingTableSave{std::move(text), AccountDataManager::SessionId()});
   // Asked again while pending: the frame call merges, and one lost with an old world is made anew.
   CFramework::CallAfterFrames(St().tableSaveKey, 1, [] { StoreTableSaves(true); });
 }

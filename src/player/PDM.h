@@ -84,9 +84,10 @@ class PDM {
   // given), the level rises by one and the experience starts again at 0 (PlayerLevelUp with
   // (old, new) when isBroadcaset). False when no level was gained, and without any change for
   // a missing levelUpNeedXp or a sum past the 32-bit range.
-  static bool AddLevelXp(const LevelUpNeedXp& levelUpNeedXp, int32_t xp, const std::function<bool(int32_t)>& other,
-                         bool isBroadcaset);
-  static float NowLevelUpProgress(const LevelUpNeedXp& levelUpNeedXp, const std::function<float(float)>& other);
+  static bool AddLevelXp(const LevelUpNeedXp& levelUpNeedXp, int32_t xp,
+                         const std::function<bool(int32_t)>& other, bool isBroadcaset);
+  static float NowLevelUpProgress(const LevelUpNeedXp& levelUpNeedXp,
+                                  const std::function<float(float)>& other);
   // xpCount / levelUpNeedXp(level) clamped to 0..1 (0 when the level needs nothing), then
   // other(p) when given.
   static float NowLevelUpProgress(int32_t level, int32_t xpCount, const LevelUpNeedXp& levelUpNeedXp,

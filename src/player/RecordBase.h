@@ -41,6 +41,6 @@ void RecordBase::DeleteData(const std::string& databaseName, int32_t aleryDay) {
   CFramework::GameDataBaseManger* database = CFramework::GameDataBaseManger::I();
   if (!database) return;
   database->DeleteData<T>(
-      databaseName, [now, aleryDay](const T& record) { return IsOlderThan(record.time, now, aleryDay); }, true, "",
-      1);
+      databaseName, [now, aleryDay](const T& record) { return IsOlderThan(record.time, now, aleryDay); },
+      true, "", 1);
 }

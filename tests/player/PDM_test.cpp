@@ -49,11 +49,14 @@ class WealthJournal {
   }
 
   static void TwMethods(MethodTable<WealthJournal>& t) {
-    t.PrivateMethod("OnWide", &WealthJournal::OnWide,
-                    LocalMsgHanderAttribute(ProjectMessage::CoinCountChange, ProjectMessage::DiamonCountChange,
-                                            ProjectMessage::PowerDataChange));
-    t.PrivateMethod("OnLevel", &WealthJournal::OnLevel, LocalMsgHanderAttribute(ProjectMessage::PlayerLevelUp));
-    t.PrivateMethod("OnVip", &WealthJournal::OnVip, LocalMsgHanderAttribute(ProjectMessage::OnVipLevelChange));
+    t.PrivateMethod(
+        "OnWide", &WealthJournal::OnWide,
+        LocalMsgHanderAttribute(ProjectMessage::CoinCountChange, ProjectMessage::DiamonCountChange,
+                                ProjectMessage::PowerDataChange));
+    t.PrivateMethod("OnLevel", &WealthJournal::OnLevel,
+                    LocalMsgHanderAttribute(ProjectMessage::PlayerLevelUp));
+    t.PrivateMethod("OnVip", &WealthJournal::OnVip,
+                    LocalMsgHanderAttribute(ProjectMessage::OnVipLevelChange));
   }
 
  private:
@@ -144,7 +147,8 @@ TEST_F(PdmTest, CoinAndDiamondChangesAreCheckedAndAnnouncedAtOnce) {
       {true, kMax, 1, false, kMax, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.balance) + (c.diamonds ? " diamonds " : " coins ") + std::to_string(c.count));
+    SCOPED_TRACE(std::to_string(c.balance) + (c.diamonds ? " diamonds " : " coins ") +
+                 std::to_string(c.count));
     journal_.entries.clear();
     vantor::HeadlessDriver driver;
     Start();
@@ -224,9 +228,9 @@ TEST_F(PdmTest, PowerChangesFollowTheStock) {
     EXPECT_EQ(journal_.Texts(), c.sent);
     if (c.accepted) {
       // The change reaches the store on the next frame.
-      EXPECT_NE(Stored(SampleDataKey::playerGameDatakey)->find(R"({"Type":)" +
-                                                               std::to_string(static_cast<int>(c.item->Type)) +
-                                                               R"(,"Count":)" + std::to_string(c.countAfter) + "}"),
+      EXPECT_NE(Stored(SampleDataKey::playerGameDatakey)
+                    ->find(R"({"Type":)" + std::to_string(static_cast<int>(c.item->Type)) + R"(,"Count":)" +
+                           std::to_string(c.countAfter) + "}"),
                 std::string::npos);
     }
     ResetStores();
@@ -325,17 +329,21 @@ TEST_F(PdmTest, ExperienceRaisesOneLevelAndDropsTheRest) {
   EXPECT_EQ(PlayerGD::r().NowXpCount, 60);
   EXPECT_FLOAT_EQ(PDM::NowLevelUpProgress(need, nullptr), 0.6f);
   // The test of the old level can hold the level back; the experience still counts.
-  EXPECT_FALSE(PDM::AddLevelXp(need, 50, [](int32_t) { return false; }, true));
+  EXPECT_FALSE(PDM::AddLevelXp(
+      need, 50, [](int32_t) { return false; }, true));
   EXPECT_EQ(PlayerGD::r().NowXpCount, 110);
   EXPECT_FLOAT_EQ(PDM::NowLevelUpProgress(need, [](float p) { return p * 2; }), 2.0f);
-  EXPECT_TRUE(PDM::AddLevelXp(need, 500, [](int32_t level) { return level == 1; }, true));
+  EXPECT_TRUE(PDM::AddLevelXp(
+      need, 500, [](int32_t level) { return level == 1; }, true));
   EXPECT_EQ(PlayerGD::r().PlayerLevel, 2);
   EXPECT_EQ(PlayerGD::r().NowXpCount, 0);
   EXPECT_FALSE(PDM::AddLevelXp(need, 10, nullptr, true));
   EXPECT_FALSE(PDM::AddLevelXp(need, std::numeric_limits<int32_t>::max(), nullptr, true));
   EXPECT_EQ(PlayerGD::r().NowXpCount, 10);
   EXPECT_FALSE(PDM::AddLevelXp(nullptr, 10, nullptr, true));
-  EXPECT_FLOAT_EQ(PDM::NowLevelUpProgress(5, 10, [](int32_t) { return 0; }, nullptr), 0.0f);
+  EXPECT_FLOAT_EQ(PDM::NowLevelUpProgress(
+                      5, 10, [](int32_t) { return 0; }, nullptr),
+                  0.0f);
   driver.Step(3);
   EXPECT_EQ(journal_.Texts(), (std::vector<std::string>{"55:1,2"}));
 }
@@ -351,8 +359,16 @@ TEST_F(PdmTest, TheStreakBreaksOnGapsOverTwoDaysOrAFullRecord) {
     bool todayHasReward;
   };
   const std::vector<Case> cases = {
-      {"23 h since the last", {Local(2026, 3, 1, 10), Local(2026, 3, 2, 9)}, Local(2026, 3, 3, 8), true, true},
-      {"49 h since the last", {Local(2026, 3, 1, 10), Local(2026, 3, 2, 9)}, Local(2026, 3, 4, 10), false, true},
+      {"23 h since the last",
+       {Local(2026, 3, 1, 10), Local(2026, 3, 2, 9)},
+       Local(2026, 3, 3, 8),
+       true,
+       true},
+      {"49 h since the last",
+       {Local(2026, 3, 1, 10), Local(2026, 3, 2, 9)},
+       Local(2026, 3, 4, 10),
+       false,
+       true},
       {"36 h: 20:00 to 08:00 two days later", {Local(2026, 3, 1, 20)}, Local(2026, 3, 3, 8), true, true},
       {"exactly 48 h", {Local(2026, 3, 1, 8)}, Local(2026, 3, 3, 8), true, true},
       {"49 h", {Local(2026, 3, 1, 8)}, Local(2026, 3, 3, 9), false, true},
@@ -362,12 +378,14 @@ TEST_F(PdmTest, TheStreakBreaksOnGapsOverTwoDaysOrAFullRecord) {
        false,
        true},
       {"five entries, the last yesterday",
-       {Local(2026, 3, 1, 9), Local(2026, 3, 2, 9), Local(2026, 3, 3, 9), Local(2026, 3, 4, 9), Local(2026, 3, 5, 9)},
+       {Local(2026, 3, 1, 9), Local(2026, 3, 2, 9), Local(2026, 3, 3, 9), Local(2026, 3, 4, 9),
+        Local(2026, 3, 5, 9)},
        Local(2026, 3, 6, 9),
        false,
        true},
       {"five entries, the last today",
-       {Local(2026, 3, 1, 9), Local(2026, 3, 2, 9), Local(2026, 3, 3, 9), Local(2026, 3, 4, 9), Local(2026, 3, 5, 9)},
+       {Local(2026, 3, 1, 9), Local(2026, 3, 2, 9), Local(2026, 3, 3, 9), Local(2026, 3, 4, 9),
+        Local(2026, 3, 5, 9)},
        Local(2026, 3, 5, 22),
        true,
        false},
@@ -427,7 +445,9 @@ TEST_F(PdmTest, LevelTablesStoreDefaultsOnlyWhenAsked) {
   EXPECT_EQ(Stored("stars"), R"({"3":7})");
   PDM::SetLevelData<int>("stars", 10, 2);
   EXPECT_EQ(PDM::UpdateLevelData<int>("stars", 3, [](int v) { return v + 1; }), 8);
-  EXPECT_EQ(PDM::UpdateLevelData<int>("stars", 4, [](int v) { return v + 1; }, 40), 41);
+  EXPECT_EQ(PDM::UpdateLevelData<int>(
+                "stars", 4, [](int v) { return v + 1; }, 40),
+            41);
   driver.Step(2);
   EXPECT_EQ(Stored("stars"), R"({"3":8,"4":41,"10":2})");
   EXPECT_EQ(PDM::GetLevelData<int>("stars", 10), 2);
@@ -441,8 +461,10 @@ TEST_F(PdmTest, LevelTablesStoreDefaultsOnlyWhenAsked) {
   EXPECT_EQ(PDM::GetCacheLevelData<int>(""), nullptr);
 
   EXPECT_FALSE(PDM::SetCacheLevelData<std::string>("names", nullptr));
-  EXPECT_FALSE(PDM::SetCacheLevelData<std::string>("names", std::make_shared<PDM::LevelTable<std::string>>()));
-  auto names = std::make_shared<PDM::LevelTable<std::string>>(PDM::LevelTable<std::string>{{1, "a"}, {2, "b"}});
+  EXPECT_FALSE(
+      PDM::SetCacheLevelData<std::string>("names", std::make_shared<PDM::LevelTable<std::string>>()));
+  auto names =
+      std::make_shared<PDM::LevelTable<std::string>>(PDM::LevelTable<std::string>{{1, "a"}, {2, "b"}});
   EXPECT_TRUE(PDM::SetCacheLevelData<std::string>("names", names));
   EXPECT_EQ(PDM::GetCacheLevelData<std::string>("names"), names);
   driver.Step(2);
