@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
 #include "slots/quillmoor/GameTables.h"
+#include "vantor/platform/Random.h"
 
 namespace SlotsGame::Quillmoor {
 namespace {
@@ -60,10 +60,10 @@ constexpr const char* kTypesNames[] = {
     "none",
 };
 
+// Without a range of its own the mathematics draws from the engine's integer range, which
+// the front seeds and tests can script.
 int BuiltInRange(int min, int maxExclusive) {
-  if (maxExclusive <= min) return min;
-  static std::mt19937 engine{std::random_device{}()};
-  return std::uniform_int_distribution<int>(min, maxExclusive - 1)(engine);
+  return vantor::Random::Range(min, maxExclusive);
 }
 
 Game::RandomRange& DefaultRangeHook() {
@@ -180,6 +180,7 @@ void Game::SetTheme(Theme theme) {
     throw std::invalid_argument("Game: unknown theme " + ThemeName(theme));
   }
   _theme = theme;
+  themeCountKey_ = ThemeSpinCountKey();
   PAYLINES = 1;
   MULTIPLE = 3;
   MACHINE = 1;
