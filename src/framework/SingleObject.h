@@ -9,6 +9,7 @@
 // every run, so the cached instance and the destroyed flag are kept per world: a new world
 // starts with neither.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "vantor/core/Component.h"
@@ -30,6 +31,7 @@ class SingleObject : public vantor::Component {
     State& s = StateForCurrentWorld();
     if (!s.instance && !s.isDestroy) {
       vantor::World* world = vantor::World::Current();
+      if (world == nullptr) throw std::logic_error("a manager needs a running world");
       // A manager already placed in the scene is adopted.
       T* found = world->FindObjectOfType<T>();
       if (!found) found = GameManagerNode()->AddComponent<T>();
@@ -39,7 +41,7 @@ class SingleObject : public vantor::Component {
   }
 
   // True once the manager of this run has been destroyed.
-  static bool IsDestroyed() { return StateForCurrentWorld().isDestroy; }
+  static bool ManagerDestroyed() { return StateForCurrentWorld().isDestroy; }
 
   void OnDestroy() override { StateForCurrentWorld().isDestroy = true; }
 

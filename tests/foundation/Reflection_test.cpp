@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace ReflTest {
 enum class Color { Red = 1, Green = 2, Blue = -1, Crimson = 1 };
 TW_ENUM(Color, "ReflTest.Color", Red, Green, Blue, Crimson)
@@ -125,4 +130,21 @@ TEST(Object, ExactReadsAndNulls) {
   std::map<std::string, Object> m{{"k", Object()}};
   EXPECT_TRUE(m.count("k") == 1 && m["k"].IsNull());
   EXPECT_EQ(Object(Color::Green).Text(), "Green");
+}
+
+TEST(ObjectBox, WrappersOfValuesWithoutJsonFormBoxAndFailOnlyWhenWritten) {
+  struct Plain {
+    int n = 0;
+  };
+  auto callbacks = std::make_shared<std::vector<std::function<void()>>>(1);
+  Object boxed(callbacks);
+  EXPECT_TRUE(boxed.Is<std::shared_ptr<std::vector<std::function<void()>>>>());
+  std::string out;
+  EXPECT_THROW(boxed.WriteJson(out), JsonException);
+  Object plain(std::optional<std::shared_ptr<Plain>>(std::make_shared<Plain>()));
+  EXPECT_THROW(plain.WriteJson(out), JsonException);
+  // Wrappers of JSON values still write.
+  out.clear();
+  Object(std::make_shared<std::vector<int>>(std::vector<int>{1, 2})).WriteJson(out);
+  EXPECT_EQ(out, "[1,2]");
 }

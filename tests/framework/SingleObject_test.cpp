@@ -42,7 +42,7 @@ TEST(SingleObjectTest, NeverRecreatedAfterDestruction) {
   ManagerA* a = ManagerA::I();
   vantor::DestroyImmediate(a);
   EXPECT_EQ(ManagerA::I(), nullptr);
-  EXPECT_TRUE(ManagerA::IsDestroyed());
+  EXPECT_TRUE(ManagerA::ManagerDestroyed());
   EXPECT_EQ(driver.world().FindObjectOfType<ManagerA>(), nullptr);
 }
 
@@ -54,6 +54,11 @@ TEST(SingleObjectTest, ANewWorldStartsAFreshRun) {
   }
   vantor::HeadlessDriver second;
   EXPECT_NE(ManagerA::I(), nullptr);
+}
+
+TEST(SingleObjectTest, NoWorldIsAClearError) {
+  ASSERT_EQ(vantor::World::Current(), nullptr);
+  EXPECT_THROW(ManagerB::I(), std::logic_error);
 }
 
 }  // namespace

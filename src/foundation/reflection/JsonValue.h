@@ -320,9 +320,33 @@ struct JsonValueTraits<T> {
 };
 
 namespace detail {
+// JsonWritable looks at the outer type only: the traits of a wrapper (shared_ptr, optional,
+// sequences, maps) exist for any content. A boxed value needs the whole answer, so that e.g. a
+// shared list of callbacks can be boxed (its JSON form is then a run-time error).
+template <class T>
+struct DeepJsonWritable : std::bool_constant<JsonWritable<T>> {};
+template <class T>
+struct DeepJsonWritable<std::optional<T>> : DeepJsonWritable<T> {};
+template <class T>
+struct DeepJsonWritable<std::shared_ptr<T>> : DeepJsonWritable<std::remove_const_t<T>> {};
+template <class T>
+struct DeepJsonWritable<std::vector<T>> : DeepJsonWritable<T> {};
+template <>
+struct DeepJsonWritable<std::vector<uint8_t>> : std::true_type {};
+template <class T>
+struct DeepJsonWritable<std::deque<T>> : DeepJsonWritable<T> {};
+template <class T>
+struct DeepJsonWritable<std::list<T>> : DeepJsonWritable<T> {};
+template <class T>
+struct DeepJsonWritable<std::set<T>> : DeepJsonWritable<T> {};
+template <class K, class T, class Cmp>
+struct DeepJsonWritable<std::map<K, T, Cmp>> : DeepJsonWritable<T> {};
+template <class K, class T>
+struct DeepJsonWritable<std::unordered_map<K, T>> : DeepJsonWritable<T> {};
+
 template <class T>
 void WriteJsonValue(const T& value, std::string& out) {
-  if constexpr (JsonWritable<T>) {
+  if constexpr (DeepJsonWritable<T>::value) {
     JsonValueTraits<T>::Write(value, out);
   } else {
     throw JsonException("no JSON form for " + TypeNameOrFallback<T>());
