@@ -228,10 +228,10 @@ void Game::GetItem(int machine, int reel) {
     throw std::out_of_range("Game: stop " + std::to_string(stop) + " outside reel " + std::to_string(reel));
   }
   std::vector<int>& rows = reel_item.at(machine).at(reel);
-  rows.resize(3);
-  rows[0] = strip[(stop + length - 1) % length];
+  if (rows.size() != 3) rows.resize(3);
+  rows[0] = strip[stop == 0 ? length - 1 : stop - 1];
   rows[1] = strip[stop];
-  rows[2] = strip[(stop + 1) % length];
+  rows[2] = strip[stop + 1 == length ? 0 : stop + 1];
 
   int nudge = 0;
   if (NudgesFromBelow(rows[0])) {

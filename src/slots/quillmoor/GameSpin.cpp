@@ -7,6 +7,7 @@
 #include <string>
 
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/QLMReelItem.h"
 #include "vantor/core/Debug.h"
 
 namespace SlotsGame::Quillmoor {
@@ -38,6 +39,11 @@ void LogChangedReel(int reel) {
 }
 
 }  // namespace
+
+void Game::StartSpin(const QLMSpinInput* input) {
+  if (input == nullptr) throw std::invalid_argument("Game: a spin needs a QLMSpinInput");
+  StartSpin(input->BetCount(), input->CoinCount);
+}
 
 void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
   // Refuse a bet the pay arithmetic cannot price before anything moves, so a bad request
@@ -79,7 +85,8 @@ void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
 
 void Game::SaveData() {
   if (!counterStore_) return;
-  counterStore_->SetCount(SpinCountKey, spin_count);
+  static const std::string globalKey = SpinCountKey;  // built once: this runs after every draw
+  counterStore_->SetCount(globalKey, spin_count);
   counterStore_->SetCount(themeCountKey_, theme_spin_count);
 }
 
