@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -136,6 +138,81 @@ TEST(QuillmoorReturnReport, SeededRunsRepeatAndCountEveryDraw) {
     settings.seed += 1;
     EXPECT_NE(MeasureThemeReturn(theme, settings).credited, a.credited);
     settings.seed -= 1;
+  }
+}
+
+// The exact return of a theme whose reels draw independently and that corrects nothing,
+// from every stop triple weighted by its chance. A lucky streak starts on 3 in 1000 of the
+// deciding spins (5000 coins or more) and lasts 5 to 9 spins (7 on average), so a share
+// 7p / (1 + 6p) of the spins is lucky; a draw paying 100 total bets or more is drawn again.
+struct ExactReturn {
+  double rtp = 0, hit = 0, rtpSd = 0;  // rtpSd: standard deviation of one spin's return
+};
+
+ExactReturn Exact(Theme theme, double (*stopChance)(int s, int L, int c), std::int64_t lineBet) {
+  Game game(theme, nullptr, {});
+  game._bet_index =
+      static_cast<int>(std::find(Game::BET.begin(), Game::BET.end(), lineBet) - Game::BET.begin());
+  const int L = static_cast<int>(game.REEL[0].size());
+  const double p = 3.0 / 1000.0;
+  const double luckyShare = 7.0 * p / (1.0 + 6.0 * p);
+  ExactReturn out;
+  double second = 0;
+  for (int lucky = 0; lucky < 2; ++lucky) {
+    const int c = game.LUCKY_BASE + (lucky ? game.LUCKY_BONUS : 0);
+    double kept = 0, paid = 0, paid2 = 0, hits = 0;
+    for (int s0 = 0; s0 < L; ++s0) {
+      for (int s1 = 0; s1 < L; ++s1) {
+        for (int s2 = 0; s2 < L; ++s2) {
+          const double chance = stopChance(s0, L, c) * stopChance(s1, L, c) * stopChance(s2, L, c);
+          if (chance == 0) continue;
+          game.reel_index[0] = {s0, s1, s2};
+          for (int r = 0; r < 3; ++r) game.GetItem(0, r);
+          game.GetWin(0);
+          const double win = static_cast<double>(game.win_machine[0]) / static_cast<double>(lineBet);
+          if (win >= 100) continue;
+          kept += chance;
+          paid += chance * win;
+          paid2 += chance * win * win;
+          if (win > 0) hits += chance;
+        }
+      }
+    }
+    const double share = lucky ? luckyShare : 1.0 - luckyShare;
+    out.rtp += share * paid / kept;
+    out.hit += share * hits / kept;
+    second += share * paid2 / kept;
+  }
+  out.rtpSd = std::sqrt(second - out.rtp * out.rtp);
+  return out;
+}
+
+double TripleStop(int s, int L, int c) {
+  return c / 100.0 / L + (1.0 - c / 100.0) * ((s >= 2 && s <= L - 2) ? 1.0 / (L - 3) : 0.0);
+}
+
+double X50Stop(int s, int L, int c) {
+  // Lucky: uniform, a quarter rounded down to even; otherwise anywhere but place 8.
+  const double lucky = 0.75 / L + (s % 2 == 0 ? 0.25 * 2.0 / L : 0.0);
+  return c / 100.0 * lucky + (1.0 - c / 100.0) * (s == 8 ? 0.0 : 1.0 / (L - 1));
+}
+
+TEST(QuillmoorReturnReport, SimulatedReturnAgreesWithTheExactFigures) {
+  struct Case {
+    Theme theme;
+    double (*stopChance)(int, int, int);
+  };
+  for (const Case& c : {Case{Theme::triple, TripleStop}, Case{Theme::x50, X50Stop}}) {
+    SCOPED_TRACE(static_cast<int>(c.theme));
+    const ExactReturn exact = Exact(c.theme, c.stopChance, 1000);
+    ReturnReportSettings settings = Settings(300000);
+    settings.lineBet = 1000;
+    settings.seed = 20240611;
+    const ThemeReturn simulated = MeasureThemeReturn(c.theme, settings);
+    const double n = static_cast<double>(simulated.paidSpins);
+    EXPECT_NEAR(simulated.HitRate(), exact.hit, 5.0 * std::sqrt(exact.hit * (1.0 - exact.hit) / n));
+    EXPECT_NEAR(simulated.Rtp(), exact.rtp, 5.0 * exact.rtpSd / std::sqrt(n));
+    EXPECT_GT(simulated.AcceptRate(), 0.99);
   }
 }
 

@@ -122,10 +122,10 @@ void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<in
 }
 
 Core::SpinResultPtr<QLMReelItem> QuillmoorMachine::Spin(Core::SpinInputPtr input) {
-  auto request = std::dynamic_pointer_cast<QLMSpinInput>(input);
+  const auto* request = dynamic_cast<const QLMSpinInput*>(input.get());
   if (!request)
     throw std::invalid_argument("QuillmoorMachine " + Id() + ": the spin request is not a QLMSpinInput");
-  game_->StartSpin(request.get());
+  game_->StartSpin(request);
   SetEngineReelResultItems(game_->reel_item.at(0));
   prevResult_ = std::move(nowResult_);
   nowResult_ = std::make_shared<Core::SpinResult<QLMReelItem>>(std::move(input));
