@@ -24,3 +24,11 @@ class ProjectDefine {
   // Resource server (AppConst::ResServerIp, AppConst::ResServerPort).
   static std::string UploadHeadPicUrl();
 };
+
+// The major screen types a panel address carries in its data (the panel manager reads them).
+class GameMajorUIType {
+ public:
+  static constexpr int LoginUI = 1;
+  static constexpr int LevelMapUI = 2;
+  static constexpr int GameMianUI = 3;
+};
