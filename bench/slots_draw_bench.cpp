@@ -14,9 +14,9 @@
 
 namespace {
 
+using ExcelReadCode::SlotsLevelConfig;
 using SlotsGame::Quillmoor::Game;
 using SlotsGame::Quillmoor::MemorySpinCountStore;
-using SlotsGame::Quillmoor::QLMLevelRow;
 using SlotsGame::Quillmoor::QLMSpinInput;
 using SlotsGame::Quillmoor::QuillmoorMachine;
 using SlotsGame::Quillmoor::ThemeName;
@@ -65,7 +65,7 @@ void BM_MachineDraw(benchmark::State& state) {
   source->workbooks["SlotLevelConfig_QLM"].vertSheets["MachineConfig"] = {{"Reels", "[3,3,3]"},
                                                                           {"BetList", "[1000]"}};
   auto range = std::make_shared<FastRange>();
-  QLMLevelRow row;
+  SlotsLevelConfig row;
   row.MachineId = ThemeName(theme);
   row.GameType = theme;
   QuillmoorMachine machine(row, source, Counters(), [range](int min, int max) { return (*range)(min, max); });

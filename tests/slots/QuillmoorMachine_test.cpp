@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "FrameworkTestSupport.h"
+#include "foundation/tables/TableDataMannager.h"
+#include "shell/StartMainTables.h"
 #include "slots/common/MemoryMachineConfigSource.h"
 #include "slots/core/MatchResults.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
 
 namespace {
 
+using ExcelReadCode::SlotsLevelConfig;
 using SlotsGame::Commom::MemoryMachineConfigSource;
 using SlotsGame::Core::ItemMatchResult;
 using SlotsGame::Core::LineMatchResult;
@@ -24,7 +27,6 @@ using SlotsGame::Core::SlotSpinType;
 using SlotsGame::Core::SpinInput;
 using SlotsGame::Quillmoor::Game;
 using SlotsGame::Quillmoor::MemorySpinCountStore;
-using SlotsGame::Quillmoor::QLMLevelRow;
 using SlotsGame::Quillmoor::QLMReelItem;
 using SlotsGame::Quillmoor::QLMSpinInput;
 using SlotsGame::Quillmoor::QuillmoorMachine;
@@ -51,7 +53,7 @@ struct MachineScript {
 struct Rig {
   explicit Rig(Theme theme, std::shared_ptr<MemoryMachineConfigSource> source = Workbook()) {
     counters->SetCount(Game::SpinCountKey, 1000);
-    QLMLevelRow row;
+    SlotsLevelConfig row;
     row.Id = 7;
     row.Level = 7;
     row.MachineId = "m7";
@@ -275,7 +277,7 @@ TEST(QuillmoorMachine, LoadChecksReportAFaultyWorkbookOrRow) {
     EXPECT_EQ(rig.machine->Engine()->Reels().size(), 2u);  // the cells it has still show the window
     EXPECT_EQ(rig.Shown(1, 1), 1);
   }
-  QLMLevelRow row;
+  SlotsLevelConfig row;
   row.MachineId = "bad";
   row.GameType = static_cast<Theme>(15);
   try {
@@ -284,6 +286,32 @@ TEST(QuillmoorMachine, LoadChecksReportAFaultyWorkbookOrRow) {
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("bad"), std::string::npos);
   }
+}
+
+TEST(QuillmoorMachine, EveryShippedLevelMakesAMachineThatSpins) {
+  ASSERT_TRUE(StartMainTables::InitTableDataManager());
+  auto rows = ExcelReader::TableDataMannager::I().GetTableRowDatas<SlotsLevelConfig>();
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 14u);
+  slots_test::LogCapture log;  // american logs every line it prices
+  for (const auto& row : *rows) {
+    SCOPED_TRACE(row->MachineId);
+    // The game's own sources: the table manager's workbook, the process-wide counters and range.
+    QuillmoorMachine machine(*row);
+    machine.InitMachine();
+    EXPECT_TRUE(machine.HasValidBetList());
+    EXPECT_EQ(machine.QLMGame()._theme, row->GameType);
+    ASSERT_EQ(machine.Engine()->Reels().size(), 3u);
+    EXPECT_EQ(machine.Engine()->PayLines().size(), machine.QLMGame().GetPayLines().size());
+    EXPECT_TRUE(machine.Engine()->MatchTypes().empty());
+    auto bets = machine.GetBetList();
+    ASSERT_TRUE(bets && !bets->empty());
+    auto request = std::make_shared<QLMSpinInput>(SlotSpinType::Cost, bets->front());
+    request->CoinCount = 1000000;
+    auto result = machine.Spin(request);
+    EXPECT_EQ(result->PayOutSum(), static_cast<double>(machine.QLMGame()._win));
+  }
+  EXPECT_EQ(log.Count(vantor::LogType::Error), 0);
 }
 
 TEST(QuillmoorMachine, PrintResltWritesTheWindowRowByRow) {

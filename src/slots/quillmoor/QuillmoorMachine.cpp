@@ -13,8 +13,9 @@
 namespace SlotsGame::Quillmoor {
 namespace {
 
-std::unique_ptr<Game> MakeGame(const QLMLevelRow& row, std::shared_ptr<ISpinCountStore> store,
-                               Game::RandomRange range, bool processDefaults) {
+std::unique_ptr<Game> MakeGame(const ExcelReadCode::SlotsLevelConfig& row,
+                               std::shared_ptr<ISpinCountStore> store, Game::RandomRange range,
+                               bool processDefaults) {
   try {
     if (processDefaults) return std::make_unique<Game>(row.GameType);
     return std::make_unique<Game>(row.GameType, std::move(store), std::move(range));
@@ -25,13 +26,13 @@ std::unique_ptr<Game> MakeGame(const QLMLevelRow& row, std::shared_ptr<ISpinCoun
 
 }  // namespace
 
-QuillmoorMachine::QuillmoorMachine(const QLMLevelRow& row,
+QuillmoorMachine::QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
                                    std::shared_ptr<Commom::IMachineConfigSource> source)
     : Commom::BaseSlotsMachine<QLMReelItem>(row.MachineId, std::move(source)),
       levelConfig_(row),
       game_(MakeGame(row, nullptr, {}, true)) {}
 
-QuillmoorMachine::QuillmoorMachine(const QLMLevelRow& row,
+QuillmoorMachine::QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
                                    std::shared_ptr<Commom::IMachineConfigSource> source,
                                    std::shared_ptr<ISpinCountStore> counterStore, Game::RandomRange range)
     : Commom::BaseSlotsMachine<QLMReelItem>(row.MachineId, std::move(source)),

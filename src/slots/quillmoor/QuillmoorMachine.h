@@ -11,21 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tables/ExcelReadCode.h"
 #include "slots/common/BaseSlotsMachine.h"
 #include "slots/core/SpinResult.h"
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/QLMReelItem.h"
 
 namespace SlotsGame::Quillmoor {
-
-// The fields of a level-table row that a machine and its flow read.
-struct QLMLevelRow {
-  int32_t Id = 0;
-  int32_t Level = 0;
-  std::string MachineId;
-  Game::Theme GameType = Game::Theme::x5;
-  std::string GMPP;
-};
 
 class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
  public:
@@ -36,10 +28,11 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
 
   // The machine of a level row, with the process-wide counter store and random range of
   // `Game`. A row whose theme is none of the fourteen throws std::invalid_argument.
-  explicit QuillmoorMachine(const QLMLevelRow& row,
+  explicit QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
                             std::shared_ptr<Commom::IMachineConfigSource> source = nullptr);
   // The same with the mathematics' own counter store and random range (headless runs, tests).
-  QuillmoorMachine(const QLMLevelRow& row, std::shared_ptr<Commom::IMachineConfigSource> source,
+  QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
+                   std::shared_ptr<Commom::IMachineConfigSource> source,
                    std::shared_ptr<ISpinCountStore> counterStore, Game::RandomRange range);
 
   // One workbook for every machine of the module.
@@ -49,6 +42,9 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   void InitEngine() override;
   // The symbols of the strips (and the bonus values) instead of "ReeItems"; the start window.
   void CacheReelItems() override;
+  // No pay table: the engine's matchers never price a Quillmoor window (`Game` does), and the
+  // module workbook's "LineWinConfigs" names symbols of the generic machine base.
+  void AddMatchTypes() override {}
   // `Game`'s pay lines in place of the workbook's.
   void AddPayLines() override;
   // Checks "BetList" against the bets the mathematics knows.
@@ -73,7 +69,7 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   int BetMultipler() const { return betMultipler_; }
   Game& QLMGame() { return *game_; }
   const Game& QLMGame() const { return *game_; }
-  const QLMLevelRow& LevelConfig() const { return levelConfig_; }
+  const ExcelReadCode::SlotsLevelConfig& LevelConfig() const { return levelConfig_; }
   const Result& PrevResult() const { return prevResult_; }
   const Result& NowResult() const { return nowResult_; }
   // False when "BetList" is missing or holds a bet the mathematics cannot price; the flow
@@ -92,7 +88,7 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
 
   bool isMultiLine_ = false;
   int betMultipler_ = 1;
-  QLMLevelRow levelConfig_;
+  ExcelReadCode::SlotsLevelConfig levelConfig_;
   std::unique_ptr<Game> game_;
   Result prevResult_;
   Result nowResult_;

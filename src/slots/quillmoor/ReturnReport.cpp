@@ -92,7 +92,7 @@ ThemeReturn MeasureThemeReturn(Game::Theme theme, const ReturnReportSettings& se
   auto source = ModuleWorkbook();
   std::vector<std::unique_ptr<QuillmoorMachine>> machines;
   for (int i = 0; i < result.machines; ++i) {
-    QLMLevelRow row;
+    ExcelReadCode::SlotsLevelConfig row;
     row.Id = static_cast<int>(theme);
     row.Level = static_cast<int>(theme);
     row.MachineId = ThemeName(theme);
