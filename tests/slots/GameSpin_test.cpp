@@ -763,6 +763,44 @@ TEST(QuillmoorSpin, EqualWinsOfSeveralMachinesArePaidPerMachineOfTheGroup) {
   EXPECT_EQ(log.lines[1].message, "Machine #2 Win = 16000");
 }
 
+// --- remembered line outcomes --------------------------------------------------------------
+
+TEST(QuillmoorSpin, RememberedLineOutcomesFollowTheLineTheMultiplierAndTheTheme) {
+  // The themes of several lines remember each line's outcome by its symbols; what they
+  // remember must not outlive a change of what the rules read.
+  auto price = [](Game& game, int row, std::array<int, 3> symbols) {
+    for (int r = 0; r < 3; ++r) {
+      game.reel_item[0][r] = {0, 0, 0};
+      game.reel_item[0][r][row] = symbols[r];
+      game.reel_adjust[0][r] = 0;
+    }
+    game._bet_index = 4;  // 1000
+    game.GetWin(0);
+    return game.win_machine[0];
+  };
+  Game game(Theme::x5, nullptr, {});
+  EXPECT_EQ(price(game, 1, {1, 5, 5}), 20000);  // line 0
+  EXPECT_EQ(price(game, 2, {1, 5, 5}), 20000);  // line 1, remembered
+  EXPECT_EQ(price(game, 1, {1, 1, 1}), 400000);
+  EXPECT_EQ(price(game, 2, {1, 1, 1}), 800000);  // the top award scales with the line
+  game.MULTIPLE = 7;
+  EXPECT_EQ(price(game, 1, {1, 5, 5}), 28000);
+  EXPECT_EQ(price(game, 1, {1, 9, 5}), 0);  // a symbol off the strips is priced directly
+
+  // Another theme's rules on windows this one has priced, as a machine of that theme does.
+  Game other(Theme::x2345, nullptr, {});
+  game.MULTIPLE = other.MULTIPLE;
+  price(game, 1, {4, 1, 4});
+  price(game, 1, {5, 5, 5});
+  game._theme = Theme::x2345;
+  game.PAYOUT = other.PAYOUT;
+  for (const auto& symbols : {std::array<int, 3>{4, 1, 4}, std::array<int, 3>{5, 5, 5}}) {
+    game._payline = 9;
+    game.paylines = other.paylines;
+    EXPECT_EQ(price(game, 1, symbols), price(other, 1, symbols));
+  }
+}
+
 // --- stop marginals against their exact values ----------------------------------------------
 
 class SplitMix {

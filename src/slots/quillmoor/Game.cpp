@@ -181,6 +181,7 @@ void Game::SetTheme(Theme theme) {
   }
   _theme = theme;
   themeCountKey_ = ThemeSpinCountKey();
+  lineMemo_.reset();
   PAYLINES = 1;
   MULTIPLE = 3;
   MACHINE = 1;
@@ -277,8 +278,7 @@ int Game::LineSymbol(int machine, int reel, int row) const {
   return strip[Wrap(stop - nudge - 1 + row, static_cast<int>(strip.size()))];
 }
 
-int Game::Range(int min, int maxExclusive) {
-  if (range_) return range_(min, maxExclusive);
+int Game::DefaultRange(int min, int maxExclusive) {
   const RandomRange& hook = DefaultRangeHook();
   if (hook) return hook(min, maxExclusive);
   return BuiltInRange(min, maxExclusive);

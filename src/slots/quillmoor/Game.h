@@ -124,8 +124,10 @@ class Game {
   // Writes both spin counters to the counter store (nothing without one).
   void SaveData();
 
-  // The random numbers of a spin.
-  int Range(int min, int maxExclusive);
+  // The random numbers of a spin (inline: a draw makes about ten of them).
+  int Range(int min, int maxExclusive) {
+    return range_ ? range_(min, maxExclusive) : DefaultRange(min, maxExclusive);
+  }
   ISpinCountStore* CounterStore() const { return counterStore_.get(); }
   // "QuillmoorSpinCountKey_" + the theme's member name.
   std::string ThemeSpinCountKey() const;
@@ -172,6 +174,11 @@ class Game {
   std::vector<std::vector<int>> identicals;
 
  private:
+  struct LineMemo;
+  // The memo of line outcomes when the theme has one (GameWin.cpp); null otherwise.
+  LineMemo* LineMemoFor();
+
+  static int DefaultRange(int min, int maxExclusive);
   void ResetSpinState();
   void ReadCounters();
   int LineSymbol(int machine, int reel, int row) const;
@@ -187,6 +194,7 @@ class Game {
 
   std::shared_ptr<ISpinCountStore> counterStore_;
   RandomRange range_;
+  std::shared_ptr<LineMemo> lineMemo_;
   std::string themeCountKey_;  // ThemeSpinCountKey(), kept for the save after every spin
 };
 
