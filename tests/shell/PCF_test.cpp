@@ -85,6 +85,7 @@ TEST_F(PCFTest, ExecutingByIdDropsTheStepsAhead) {
   EXPECT_EQ(Drain(), std::vector<std::string>{"d"});
 
   Add("b", -1);
+  ran.clear();
   PCF::ExeTask(std::string(kKey), 9);  // no such step: nothing dropped
   EXPECT_EQ(ran, std::vector<std::string>{"b"});
 }

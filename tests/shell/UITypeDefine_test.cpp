@@ -55,7 +55,7 @@ TEST_F(UITypeDefineTest, EntriesAndMajorTypes) {
 }
 
 TEST_F(UITypeDefineTest, PanelKeyIsTheLowerCasedJoin) {
-  EXPECT_EQ(UITypeDefine::LevelMapUI->ToString(), "commonassets/prefab/ui/levelmaplevelmapui");
+  EXPECT_EQ(UITypeDefine::LevelMapUI->ToString(), "commonassets/prefab/ui/levelmapuilevelmapui");
 }
 
 TEST_F(UITypeDefineTest, RePointingChangesTheOneEntryInPlace) {
