@@ -14,7 +14,8 @@ vantor::Node* PCF::CreateObj(const vantor::Node* prefab, vantor::Node* parent, b
   return copy;
 }
 
-vantor::Node* PCF::CreateObj(const vantor::Node* prefab, vantor::Node* parent, vantor::Vector3 pos, bool active) {
+vantor::Node* PCF::CreateObj(const vantor::Node* prefab, vantor::Node* parent, vantor::Vector3 pos,
+                             bool active) {
   if (!prefab) return nullptr;
   vantor::Node* copy = vantor::Instantiate(prefab, parent, false);
   if (!copy) return nullptr;

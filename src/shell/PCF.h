@@ -72,8 +72,8 @@ class PCF {
   static vantor::Node* CreateObj(const vantor::Node* prefab, vantor::Node* parent, vantor::Vector3 pos,
                                  bool active = true);
   // As above, at the local position localPos.
-  static vantor::Node* CreateLocalObj(const vantor::Node* prefab, vantor::Node* parent, vantor::Vector3 localPos,
-                                      bool active = true);
+  static vantor::Node* CreateLocalObj(const vantor::Node* prefab, vantor::Node* parent,
+                                      vantor::Vector3 localPos, bool active = true);
 
   // --- generic helpers ---
   // The member named src (exact case), or the value src gives as a decimal number; 0 when it

@@ -130,6 +130,7 @@ std::string ProjectDefine::SupportTitle() {
 
 std::string SqliteDefine::connectString() {
   const bool windowsEditor = vantor::Application::platform() == vantor::RuntimePlatform::WindowsEditor;
-  std::string folder = windowsEditor ? CFramework::Util::streamingAssetsPath() : CFramework::Util::persistentDataPath();
+  std::string folder =
+      windowsEditor ? CFramework::Util::streamingAssetsPath() : CFramework::Util::persistentDataPath();
   return std::string("data source =") + folder + dbPath + dbName;
 }

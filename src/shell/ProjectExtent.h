@@ -24,10 +24,11 @@ class ProjectExtent {
   // Null for a null node. The control kept for the node on the host; otherwise, with a
   // creater, a new one, stored and handed to initer once; without a creater, null.
   template <class T>
-  static std::shared_ptr<T> GetItemCtrl(vantor::Node* obj, CFramework::AttachHost host, const Creater<T>& creater,
-                                        const Initer<T>& initer = nullptr) {
+  static std::shared_ptr<T> GetItemCtrl(vantor::Node* obj, CFramework::AttachHost host,
+                                        const Creater<T>& creater, const Initer<T>& initer = nullptr) {
     if (!obj) return nullptr;
-    auto kept = CFramework::AttachDataExtention::GetData<std::shared_ptr<T>>(obj, host, kItemCtrlKey, nullptr);
+    auto kept =
+        CFramework::AttachDataExtention::GetData<std::shared_ptr<T>>(obj, host, kItemCtrlKey, nullptr);
     if (kept || !creater) return kept;
     std::shared_ptr<T> made = creater(obj);
     CFramework::AttachDataExtention::AddData(obj, host, kItemCtrlKey, made);

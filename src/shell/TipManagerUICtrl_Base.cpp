@@ -46,7 +46,9 @@ TipManagerUICtrl_Base::BigWinTip_IC::BigWinTip_IC(Node* node)
       skip(TipButtons::ButtonAt(node, "Content/Skip")) {}
 
 TipManagerUICtrl_Base::QLMWinType_IC::QLMWinType_IC(Node* node)
-    : self(node), content(Find(node, "Content")), winType(ComponentAt<vantor::Image>(node, "Content/WinType")) {}
+    : self(node),
+      content(Find(node, "Content")),
+      winType(ComponentAt<vantor::Image>(node, "Content/WinType")) {}
 
 void TipManagerUICtrl_Base::Awake() {
   FindObjs();

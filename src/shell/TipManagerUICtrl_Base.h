@@ -46,8 +46,8 @@ class TipManagerUICtrl_Base : public vantor::Component {
 
   void Awake() override;
 
-  vantor::Ref<vantor::Node> _waitTip, _loading, _mulitpFlyObjs, _flyTipText, _flyIconText, _errorTip, _handTip,
-      _rewadTip, _tempObj, _cloudEffect, _bigWinTip, _qLMWinType;
+  vantor::Ref<vantor::Node> _waitTip, _loading, _mulitpFlyObjs, _flyTipText, _flyIconText, _errorTip,
+      _handTip, _rewadTip, _tempObj, _cloudEffect, _bigWinTip, _qLMWinType;
 
   // The clip animation of a node (null for a null node or none).
   static vantor::Animation* AnimationOf(vantor::Node* node);

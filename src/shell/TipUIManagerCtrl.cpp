@@ -6,8 +6,8 @@
 #include "framework/SchudleManger.h"
 #include "framework/UIManager.h"
 #include "shell/PCF.h"
-#include "shell/TipButtons.h"
 #include "shell/ProjectExtent.h"
+#include "shell/TipButtons.h"
 #include "shell/UITypeDefine.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "uitoolkit/IconValueCtrl.h"
@@ -162,15 +162,16 @@ void TipUIManagerCtrl::OnClickErrorTipButton(const std::string& eventKey) {
   errorTipClosing_ = true;
   AnimationExtent::ReserverPlay(AnimationOf(ic->content.Get()));
   vantor::Ref<TipUIManagerCtrl> self(this);
-  SchudleManger::I()->Schudle(SchudleManger::Action([self, eventKey] {
-                                if (!self) return;
-                                Node* tip = self->_errorTip.Get();
-                                if (!tip) return;
-                                tip->SetActive(false);
-                                self->errorTipClosing_ = false;
-                                Run(AttachDataExtention::GetData<Callback>(tip, self.Get(), eventKey, nullptr));
-                              }),
-                              0.5f, this);
+  SchudleManger::I()->Schudle(
+      SchudleManger::Action([self, eventKey] {
+        if (!self) return;
+        Node* tip = self->_errorTip.Get();
+        if (!tip) return;
+        tip->SetActive(false);
+        self->errorTipClosing_ = false;
+        Run(AttachDataExtention::GetData<Callback>(tip, self.Get(), eventKey, nullptr));
+      }),
+      0.5f, this);
 }
 
 // --- masks ---
@@ -188,7 +189,8 @@ void TipUIManagerCtrl::ShowMask(Node* mask, bool isShow, Callback outTimeCallbac
   SchudleManger::I()->Schudle(
       SchudleManger::Action([self, maskRef, generation, outTimeCallback = std::move(outTimeCallback)] {
         if (!self || !maskRef) return;
-        if (AttachDataExtention::GetData<int>(maskRef.Get(), self.Get(), kGeneration, 0) != generation) return;
+        if (AttachDataExtention::GetData<int>(maskRef.Get(), self.Get(), kGeneration, 0) != generation)
+          return;
         maskRef->SetActive(false);
         Run(outTimeCallback);
       }),
@@ -256,9 +258,10 @@ void TipUIManagerCtrl::PlaySenceSwapAni(bool olderPlay, bool finishIsHidden, Cal
     AnimationExtent::ReserverPlay(animation);
   }
   vantor::Ref<Node> cloudRef(cloud);
-  SchudleManger::I()->Schudle(SchudleManger::Action([cloudRef, finishIsHidden, callback = std::move(callback)] {
-                                if (finishIsHidden && cloudRef) cloudRef->SetActive(false);
-                                Run(callback);
-                              }),
-                              length, this);
+  SchudleManger::I()->Schudle(
+      SchudleManger::Action([cloudRef, finishIsHidden, callback = std::move(callback)] {
+        if (finishIsHidden && cloudRef) cloudRef->SetActive(false);
+        Run(callback);
+      }),
+      length, this);
 }

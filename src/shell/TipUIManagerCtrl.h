@@ -40,7 +40,7 @@ class TipUIManagerCtrl : public TipManagerUICtrl_Base {
     FlyObjType objType = FlyObjType::None;
     int count = 1;
     int maxCount = 7;
-    float time = 1;        // flight of one copy, s
+    float time = 1;         // flight of one copy, s
     float interval = 0.2f;  // between the starts of two copies, s
     vantor::Vector3 startPos{};
     vantor::Vector3 endPos{};
@@ -70,7 +70,8 @@ class TipUIManagerCtrl : public TipManagerUICtrl_Base {
   // --- message box ---
   void ShowErrorTimeByType(int type, const std::string& title, const std::string& content, Callback clickYes,
                            Callback clickNo, Callback clickClose);
-  void ShowAskWindow(const std::string& title, const std::string& content, Callback clickYes, Callback clickNo);
+  void ShowAskWindow(const std::string& title, const std::string& content, Callback clickYes,
+                     Callback clickNo);
   void ShowErrorTip(const std::string& content, Callback clickYes, const std::string& title);
   void ShowCancelAskWindow(const std::string& title, const std::string& content, Callback clickYes,
                            Callback clickNo, Callback clickClose);
@@ -114,14 +115,15 @@ class TipUIManagerCtrl : public TipManagerUICtrl_Base {
   void ShowFlyText(vantor::Vector3 pos, const std::string& text, vantor::Node* container = nullptr) {
     ShowFlyText(pos, text, 50, container, nullptr);
   }
-  void ShowFlyIconText(vantor::Vector3 pos, const std::shared_ptr<vantor::Sprite>& sprite, const std::string& text,
-                       float moveheight, IconValueCtrl* prefab, vantor::Node* container);
-  void ShowFlyIconText(vantor::Vector3 pos, const std::shared_ptr<vantor::Sprite>& sprite, const std::string& text,
-                       float moveheight = 50) {
+  void ShowFlyIconText(vantor::Vector3 pos, const std::shared_ptr<vantor::Sprite>& sprite,
+                       const std::string& text, float moveheight, IconValueCtrl* prefab,
+                       vantor::Node* container);
+  void ShowFlyIconText(vantor::Vector3 pos, const std::shared_ptr<vantor::Sprite>& sprite,
+                       const std::string& text, float moveheight = 50) {
     ShowFlyIconText(pos, sprite, text, moveheight, nullptr, nullptr);
   }
-  void ShowFlyIconText(vantor::Vector3 pos, const std::shared_ptr<vantor::Sprite>& sprite, const std::string& text,
-                       IconValueCtrl* prefab) {
+  void ShowFlyIconText(vantor::Vector3 pos, const std::shared_ptr<vantor::Sprite>& sprite,
+                       const std::string& text, IconValueCtrl* prefab) {
     ShowFlyIconText(pos, sprite, text, 50, prefab, nullptr);
   }
 

@@ -5,8 +5,8 @@
 #include "framework/DataContaner.h"
 #include "framework/SchudleManger.h"
 #include "shell/PCF.h"
-#include "shell/TipButtons.h"
 #include "shell/ProjectExtent.h"
+#include "shell/TipButtons.h"
 #include "shell/TipUIManagerCtrl.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "uitoolkit/IconValueCtrl.h"
@@ -39,8 +39,8 @@ constexpr const char* kRewardGeneration = "gen";
 void TipUIManagerCtrl::MultipleFlyObj(const MultipleFlyData& flyData) {
   Node* prefab = flyData.prefab.Get();
   if (!prefab && _mulitpFlyObjs) {
-    prefab = _mulitpFlyObjs->Find(ClientServerLib::EnumInfoOf<FlyObjType>().NameOf(
-        static_cast<int64_t>(flyData.objType)));
+    prefab = _mulitpFlyObjs->Find(
+        ClientServerLib::EnumInfoOf<FlyObjType>().NameOf(static_cast<int64_t>(flyData.objType)));
   }
   if (!prefab) return;
   auto data = std::make_shared<MultipleFlyData>(flyData);
@@ -92,7 +92,8 @@ void TipUIManagerCtrl::MultipleFlyObj(FlyObjType type, Vector3 startPos, Vector3
   MultipleFlyObj(data);
 }
 
-void TipUIManagerCtrl::MultipleFlyObj(Node* prefab, Vector3 startPos, Vector3 endPos, int count, Callback finish) {
+void TipUIManagerCtrl::MultipleFlyObj(Node* prefab, Vector3 startPos, Vector3 endPos, int count,
+                                      Callback finish) {
   MultipleFlyData data;
   data.prefab = prefab;
   data.startPos = startPos;
@@ -233,7 +234,8 @@ std::shared_ptr<TipManagerUICtrl_Base::RewadTip_IC> TipUIManagerCtrl::RewadTipIC
       });
 }
 
-void TipUIManagerCtrl::ShowRewardTip(const std::string& content, Callback callback, const std::string& title) {
+void TipUIManagerCtrl::ShowRewardTip(const std::string& content, Callback callback,
+                                     const std::string& title) {
   auto ic = RewadTipIC();
   Node* box = _rewadTip.Get();
   if (!ic || VantorExtention::GetUIIsOpen(box, this)) {

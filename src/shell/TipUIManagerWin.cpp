@@ -70,8 +70,8 @@ std::shared_ptr<TipManagerUICtrl_Base::BigWinTip_IC> TipUIManagerCtrl::BigWinTip
       });
 }
 
-void TipUIManagerCtrl::ShowSlotWinTip(WinType winType, std::int64_t winCount, bool isAutoClose, float autoCloseTime,
-                                      Callback closeCallback) {
+void TipUIManagerCtrl::ShowSlotWinTip(WinType winType, std::int64_t winCount, bool isAutoClose,
+                                      float autoCloseTime, Callback closeCallback) {
   auto ic = BigWinTipIC(true);
   Node* banner = _bigWinTip.Get();
   if (!ic || banner->activeSelf()) {
@@ -91,19 +91,19 @@ void TipUIManagerCtrl::ShowSlotWinTip(WinType winType, std::int64_t winCount, bo
   vantor::Ref<vantor::Text> text = ic->winCountText;
   if (text) text->text = "0";
   auto shown = std::make_shared<std::int64_t>(0);
-  vantor::Tweener countUp = vantor::DOTween::To(
-      [shown] { return *shown; },
-      [shown, text](std::int64_t value) {
-        *shown = value;
-        if (text) text->text = NumberExtention::ToMoneyStr(value, ',', 3);
-      },
-      winCount, kCountUpSeconds);
+  vantor::Tweener countUp = vantor::DOTween::To([shown] { return *shown; },
+                                                [shown, text](std::int64_t value) {
+                                                  *shown = value;
+                                                  if (text)
+                                                    text->text = NumberExtention::ToMoneyStr(value, ',', 3);
+                                                },
+                                                winCount, kCountUpSeconds);
   countUp.SetLink(banner);
   AttachDataExtention::AddData(banner, this, kTweener, countUp);
   AnimationExtent::OrderPlay(AnimationOf(ic->content.Get()));
   if (isAutoClose) {
-    SchudleManger::I()->Schudle(SchudleManger::Action(this, &TipUIManagerCtrl::DoSlotWinTipClose), autoCloseTime,
-                                this);
+    SchudleManger::I()->Schudle(SchudleManger::Action(this, &TipUIManagerCtrl::DoSlotWinTipClose),
+                                autoCloseTime, this);
   }
   SlotsGame::Quillmoor::QLMPCF::PlaySound(WinSoundName(winType));
 }
@@ -117,7 +117,8 @@ void TipUIManagerCtrl::DoSlotWinTipClose() {
   auto ic = BigWinTipIC(false);
   if (ic) TipButtons::SetInteractable(ic->skip.Get(), false);
   Callback callback = AttachDataExtention::GetData<Callback>(banner, this, kCloseCallback, nullptr);
-  vantor::Tweener countUp = AttachDataExtention::GetData<vantor::Tweener>(banner, this, kTweener, vantor::Tweener());
+  vantor::Tweener countUp =
+      AttachDataExtention::GetData<vantor::Tweener>(banner, this, kTweener, vantor::Tweener());
   vantor::Ref<TipUIManagerCtrl> self(this);
   vantor::Sequence sequence = vantor::DOTween::Sequence();
   if (countUp.IsActive() && !countUp.IsComplete()) {
@@ -141,8 +142,8 @@ void TipUIManagerCtrl::DoSlotWinTipClose() {
 }
 
 void TipUIManagerCtrl::ShowSlotWinTip(SlotsGame::Quillmoor::Game::Types winType, Callback finish) {
-  auto ic = ProjectExtent::GetItemCtrl<QLMWinType_IC>(_qLMWinType.Get(), this,
-                                                      [](Node* n) { return std::make_shared<QLMWinType_IC>(n); });
+  auto ic = ProjectExtent::GetItemCtrl<QLMWinType_IC>(
+      _qLMWinType.Get(), this, [](Node* n) { return std::make_shared<QLMWinType_IC>(n); });
   std::shared_ptr<vantor::Sprite> picture = SlotsGame::Quillmoor::QLMPCF::LoadWinType(winType);
   if (!ic || !picture) {
     Run(finish);

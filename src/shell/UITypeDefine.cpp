@@ -1,8 +1,23 @@
 #include "shell/UITypeDefine.h"
 
 const std::vector<CFramework::GameAssetPtr>& UITypeDefine::All() {
-  static const std::vector<CFramework::GameAssetPtr> all{
-      GlobalTipUI, QuitUI, GameSetUI, GameRateUI, GameResUpdateUI, AppNewVersionTipUI, MoreGameUI, AdEarnUI, DailyBounsUI, GameVipUI, LoadingUI, WelcomeUI, HeadPicSelectUI, NewVersionApkTipUi, GameChargeUI, PlayerLevelUpUI, RewardMessageBox, PlayerChangeNameUI, DiscountUI, GameThemeUI, LoginUI, LevelMapUI, GameMain, BetSelectUI, BingoRuler, ProfileUI, SummaryUI, NewThemeOpenUI, QuestUI, QuestFinihTipUI, RankUI, QLMPayoutUI, SlotsInfoUI};
+  static const std::vector<CFramework::GameAssetPtr> all{GlobalTipUI,      QuitUI,
+                                                         GameSetUI,        GameRateUI,
+                                                         GameResUpdateUI,  AppNewVersionTipUI,
+                                                         MoreGameUI,       AdEarnUI,
+                                                         DailyBounsUI,     GameVipUI,
+                                                         LoadingUI,        WelcomeUI,
+                                                         HeadPicSelectUI,  NewVersionApkTipUi,
+                                                         GameChargeUI,     PlayerLevelUpUI,
+                                                         RewardMessageBox, PlayerChangeNameUI,
+                                                         DiscountUI,       GameThemeUI,
+                                                         LoginUI,          LevelMapUI,
+                                                         GameMain,         BetSelectUI,
+                                                         BingoRuler,       ProfileUI,
+                                                         SummaryUI,        NewThemeOpenUI,
+                                                         QuestUI,          QuestFinihTipUI,
+                                                         RankUI,           QLMPayoutUI,
+                                                         SlotsInfoUI};
   return all;
 }
 

@@ -50,12 +50,14 @@ class UITypeDefine {
       std::make_shared<CFramework::GameAsset>("Prefabs/UIPrefabs/DiscountUI", "DiscountUI");
   static inline const CFramework::GameAssetPtr GameThemeUI =
       std::make_shared<CFramework::GameAsset>("Prefabs/UIPrefabs/GameThemeUI", "GameThemeUI");
-  static inline const CFramework::GameAssetPtr LoginUI =
-      std::make_shared<CFramework::GameAsset>("Prefabs/Corvelle/LoginUI", "LoginUI", ClientServerLib::Object(GameMajorUIType::LoginUI));
+  static inline const CFramework::GameAssetPtr LoginUI = std::make_shared<CFramework::GameAsset>(
+      "Prefabs/Corvelle/LoginUI", "LoginUI", ClientServerLib::Object(GameMajorUIType::LoginUI));
   static inline const CFramework::GameAssetPtr LevelMapUI =
-      std::make_shared<CFramework::GameAsset>("CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI", ClientServerLib::Object(GameMajorUIType::LevelMapUI));
-  static inline const CFramework::GameAssetPtr GameMain =
-      std::make_shared<CFramework::GameAsset>("BingoFenwold/Prefab/GameMain/BingoFenwoldGameMain", "BingoFenwoldGameMain", ClientServerLib::Object(GameMajorUIType::GameMianUI));
+      std::make_shared<CFramework::GameAsset>("CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI",
+                                              ClientServerLib::Object(GameMajorUIType::LevelMapUI));
+  static inline const CFramework::GameAssetPtr GameMain = std::make_shared<CFramework::GameAsset>(
+      "BingoFenwold/Prefab/GameMain/BingoFenwoldGameMain", "BingoFenwoldGameMain",
+      ClientServerLib::Object(GameMajorUIType::GameMianUI));
   static inline const CFramework::GameAssetPtr BetSelectUI =
       std::make_shared<CFramework::GameAsset>("BingoFenwold/Prefab/UI/BetSelectUI", "BetSelectUI");
   static inline const CFramework::GameAssetPtr BingoRuler =

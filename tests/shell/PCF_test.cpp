@@ -60,12 +60,9 @@ TEST_F(PCFTest, PlacementTable) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {{{"a", 7}, {"b", -1}}, false, 7, {"a", "x", "b"}},
-      {{{"b", -1}, {"a", 7}}, false, 7, {"b", "a", "x"}},
-      {{{"b", -1}, {"a", 7}}, false, 9, {"b", "a", "x"}},
-      {{}, false, 7, {"x"}},
-      {{{"b", -1}, {"a", 7}}, true, 7, {"b", "x", "a"}},
-      {{{"b", -1}, {"a", 7}}, true, 9, {"x", "b", "a"}},
+      {{{"a", 7}, {"b", -1}}, false, 7, {"a", "x", "b"}}, {{{"b", -1}, {"a", 7}}, false, 7, {"b", "a", "x"}},
+      {{{"b", -1}, {"a", 7}}, false, 9, {"b", "a", "x"}}, {{}, false, 7, {"x"}},
+      {{{"b", -1}, {"a", 7}}, true, 7, {"b", "x", "a"}},  {{{"b", -1}, {"a", 7}}, true, 9, {"x", "b", "a"}},
       {{{"b", -1}, {"a", 7}}, true, -1, {"x", "b", "a"}},
   };
   for (const auto& c : cases) {

@@ -95,7 +95,8 @@ TEST_F(ProjectDefineAllTest, ResourceServerAddressesAndTheProductFolder) {
   vantor::Application::SetProductName("Tarn Wick Slots");
   EXPECT_EQ(ProjectDefine::DownloadHeadPicUrl(), "http://res.example:15220/download/Pics/");
   EXPECT_EQ(ProjectDefine::UploadGameFileUrl(), "http://res.example:15220/upLoadGameFile");
-  EXPECT_EQ(ProjectDefine::DownloadGameFileUrl(), "http://res.example:15220/download/GameFiles/TarnWickSlots/");
+  EXPECT_EQ(ProjectDefine::DownloadGameFileUrl(),
+            "http://res.example:15220/download/GameFiles/TarnWickSlots/");
 }
 
 TEST_F(ProjectDefineAllTest, VersionCheckUsesTheGameHostWithTheWebPort) {
@@ -110,9 +111,10 @@ TEST_F(ProjectDefineAllTest, VersionCheckUsesTheGameHostWithTheWebPort) {
 
 TEST_F(ProjectDefineAllTest, InstallTrackingOnlyForTheStoreChannels) {
   ProjectDefine::InstallTrackHost = "https://t.example";
-  const std::pair<GameChannel, bool> table[] = {
-      {GameChannel::Amazon, true}, {GameChannel::Google, true}, {GameChannel::AppleStore, false},
-      {GameChannel::None, false}};
+  const std::pair<GameChannel, bool> table[] = {{GameChannel::Amazon, true},
+                                                {GameChannel::Google, true},
+                                                {GameChannel::AppleStore, false},
+                                                {GameChannel::None, false}};
   for (auto [channel, tracked] : table) {
     AppConst::Channel = channel;
     EXPECT_EQ(ProjectDefine::InstallTrackUrl(),

@@ -31,24 +31,43 @@ TEST(TipLayerTemplateTest, EveryFixedPathResolvesWithItsComponent) {
   IconValueCtrl::RegisterType();
   Node* layer = CFramework::ResourceManager::I()->LoadAsset<Node>(UITypeDefine::GlobalTipUI);
   ASSERT_NE(layer, nullptr);
-  for (const char* child : {"WaitTip", "Loading", "MulitpFlyObjs", "FlyTipText", "FlyIconText", "ErrorTip",
-                            "HandTip", "RewadTip", "TempObj", "CloudEffect", "BigWinTip", "QLMWinType",
-                            "MulitpFlyObjs/Coin", "MulitpFlyObjs/Diamon", "MulitpFlyObjs/Xp", "MulitpFlyObjs/Power",
-                            "ErrorTip/Content", "RewadTip/Content", "BigWinTip/Content", "QLMWinType/Content",
-                            "HandTip/RightHand", "HandTip/LeftHand", "BigWinTip/Content/BigWin",
-                            "BigWinTip/Content/SuperWin", "BigWinTip/Content/MegaWin"}) {
+  for (const char* child : {"WaitTip",
+                            "Loading",
+                            "MulitpFlyObjs",
+                            "FlyTipText",
+                            "FlyIconText",
+                            "ErrorTip",
+                            "HandTip",
+                            "RewadTip",
+                            "TempObj",
+                            "CloudEffect",
+                            "BigWinTip",
+                            "QLMWinType",
+                            "MulitpFlyObjs/Coin",
+                            "MulitpFlyObjs/Diamon",
+                            "MulitpFlyObjs/Xp",
+                            "MulitpFlyObjs/Power",
+                            "ErrorTip/Content",
+                            "RewadTip/Content",
+                            "BigWinTip/Content",
+                            "QLMWinType/Content",
+                            "HandTip/RightHand",
+                            "HandTip/LeftHand",
+                            "BigWinTip/Content/BigWin",
+                            "BigWinTip/Content/SuperWin",
+                            "BigWinTip/Content/MegaWin"}) {
     EXPECT_NE(layer->Find(child), nullptr) << child;
   }
   EXPECT_EQ(layer->children().size(), 12u);
-  for (const char* text : {"WaitTip/Text", "ErrorTip/Content/Title", "ErrorTip/Content/TipInfo",
-                           "RewadTip/Content/Title", "RewadTip/Content/TipText",
-                           "BigWinTip/Content/WinCount/WinCountText"}) {
+  for (const char* text :
+       {"WaitTip/Text", "ErrorTip/Content/Title", "ErrorTip/Content/TipInfo", "RewadTip/Content/Title",
+        "RewadTip/Content/TipText", "BigWinTip/Content/WinCount/WinCountText"}) {
     Node* n = layer->Find(text);
     EXPECT_TRUE(n && n->GetComponent<vantor::Text>()) << text;
   }
-  for (const char* button : {"ErrorTip/Content/Buttons/Yes", "ErrorTip/Content/Buttons/No",
-                             "ErrorTip/Content/Buttons/OK", "ErrorTip/Content/CloseDisConnect",
-                             "RewadTip/Content/Ok", "BigWinTip/Content/Skip"}) {
+  for (const char* button :
+       {"ErrorTip/Content/Buttons/Yes", "ErrorTip/Content/Buttons/No", "ErrorTip/Content/Buttons/OK",
+        "ErrorTip/Content/CloseDisConnect", "RewadTip/Content/Ok", "BigWinTip/Content/Skip"}) {
     EXPECT_NE(TipButtons::ButtonAt(layer, button), nullptr) << button;
   }
   Node* picture = layer->Find("QLMWinType/Content/WinType");

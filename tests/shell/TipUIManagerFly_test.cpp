@@ -60,8 +60,9 @@ TEST_F(TipFlyTest, FinishComesAtCountTimesIntervalPlusTime) {
     size_t made;
     double finish;
   };
-  for (const Case& c : {Case{12, 0.2f, 1.0f, 7, 2.4}, Case{7, 0.1f, 0.5f, 7, 1.2}, Case{0, 0.2f, 1.0f, 0, 1.0},
-                        Case{-3, 0.2f, 1.0f, 0, 1.0}, Case{2, 0.2f, 1.0f, 2, 1.4}}) {
+  for (const Case& c :
+       {Case{12, 0.2f, 1.0f, 7, 2.4}, Case{7, 0.1f, 0.5f, 7, 1.2}, Case{0, 0.2f, 1.0f, 0, 1.0},
+        Case{-3, 0.2f, 1.0f, 0, 1.0}, Case{2, 0.2f, 1.0f, 2, 1.4}}) {
     starts.clear();
     copies.clear();
     arrived.clear();
@@ -189,8 +190,10 @@ TEST_F(TipFlyTest, RisingTextWithoutAGroupStillRises) {
 }
 
 TEST_F(TipFlyTest, RewardBoxRunsItsCallbackAfterClosingAndBusyRequestsPassThrough) {
-  tip->ShowRewardTip("1,000 coins", [this] { calls.push_back("first"); }, "Free coins");
-  tip->ShowRewardTip("again", [this] { calls.push_back("second"); }, "x");
+  tip->ShowRewardTip(
+      "1,000 coins", [this] { calls.push_back("first"); }, "Free coins");
+  tip->ShowRewardTip(
+      "again", [this] { calls.push_back("second"); }, "x");
   EXPECT_EQ(calls, std::vector<std::string>{"second"});  // dropped, but its flow goes on
   Node* box = tip->_rewadTip.Get();
   EXPECT_EQ(box->Find("Content/Title")->GetComponent<vantor::Text>()->text, "Free coins");
@@ -208,10 +211,12 @@ TEST_F(TipFlyTest, RewardBoxRunsItsCallbackAfterClosingAndBusyRequestsPassThroug
 }
 
 TEST_F(TipFlyTest, AClosingRewardBoxDoesNotHideTheNextOne) {
-  tip->ShowRewardTip("a", [this] { calls.push_back("a"); }, "");
+  tip->ShowRewardTip(
+      "a", [this] { calls.push_back("a"); }, "");
   tip->ColseRewardTip();
   driver.RunFor(0.2);
-  tip->ShowRewardTip("b", [this] { calls.push_back("b"); }, "");
+  tip->ShowRewardTip(
+      "b", [this] { calls.push_back("b"); }, "");
   driver.RunFor(0.5);
   EXPECT_EQ(calls, std::vector<std::string>{"a"});
   EXPECT_TRUE(tip->_rewadTip->activeSelf());

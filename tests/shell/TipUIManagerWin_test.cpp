@@ -28,7 +28,9 @@ class TipBannerTest : public ::testing::Test {
     tip->ShowSlotWinTip(type, win, autoClose, 5, [this] { closedAt.push_back(TipLayerWorld::Now() - t0); });
   }
   Node* Banner() { return tip->_bigWinTip.Get(); }
-  std::string Amount() { return Banner()->Find("Content/WinCount/WinCountText")->GetComponent<vantor::Text>()->text; }
+  std::string Amount() {
+    return Banner()->Find("Content/WinCount/WinCountText")->GetComponent<vantor::Text>()->text;
+  }
   std::string SkipPath() { return std::string(TipLayerWorld::kLayer) + "BigWinTip/Content/Skip"; }
   static size_t Played(const std::string& clip) {
     return vantor::AudioRecorder::Events(vantor::AudioEventKind::AtPoint, clip).size();

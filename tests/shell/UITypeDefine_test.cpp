@@ -36,9 +36,11 @@ TEST_F(UITypeDefineTest, EntriesAndMajorTypes) {
   const Row rows[] = {
       {UITypeDefine::GlobalTipUI, "CommonAssets/Prefab/UI/TipManagerUI", "TipManagerUI", std::nullopt},
       {UITypeDefine::GameRateUI, "CommonAssets/Prefab/UI/RateGameUI", "RateGameUI", std::nullopt},
-      {UITypeDefine::PlayerChangeNameUI, "Prefabs/UIPrefabs/PlayerInputNameUI", "PlayerInputNameUI", std::nullopt},
+      {UITypeDefine::PlayerChangeNameUI, "Prefabs/UIPrefabs/PlayerInputNameUI", "PlayerInputNameUI",
+       std::nullopt},
       {UITypeDefine::LoginUI, "Prefabs/Corvelle/LoginUI", "LoginUI", GameMajorUIType::LoginUI},
-      {UITypeDefine::LevelMapUI, "CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI", GameMajorUIType::LevelMapUI},
+      {UITypeDefine::LevelMapUI, "CommonAssets/Prefab/UI/LevelMapUI", "LevelMapUI",
+       GameMajorUIType::LevelMapUI},
       {UITypeDefine::GameMain, "BingoFenwold/Prefab/GameMain/BingoFenwoldGameMain", "BingoFenwoldGameMain",
        GameMajorUIType::GameMianUI},
       {UITypeDefine::QLMPayoutUI, "Quillmoor/Prefab/UI/PayoutUI", "PayoutUI", std::nullopt},

@@ -36,7 +36,8 @@ std::shared_ptr<vantor::Sprite> QLMPCF::LoadWinType(Game::Types winType) {
 
 std::shared_ptr<vantor::Sprite> QLMPCF::GetIcon(const std::string& machineId, int qlmId, bool isBlur) {
   if (qlmId == 0) return LoadSprite("Quillmoor/Sprite/Common/", "Blank");
-  return LoadSprite("Quillmoor/Sprite/Level/" + machineId + "/", std::to_string(qlmId) + (isBlur ? "_2" : ""));
+  return LoadSprite("Quillmoor/Sprite/Level/" + machineId + "/",
+                    std::to_string(qlmId) + (isBlur ? "_2" : ""));
 }
 
 void QLMPCF::PlaySound(const std::string& path) {
@@ -63,11 +64,10 @@ void QLMPCF::DoOpenMachine(vantor::Node* levelItem, vantor::Node* machine, std::
     }
   }
   if (levelItem && !levelItem->children().empty()) vantor::DOScale(levelItem->GetChild(0), 2.0f, 0.5f);
-  CFramework::SchudleManger::I()->Schudle(
-      CFramework::SchudleManger::Action([callback = std::move(callback)] {
-        if (callback) callback();
-      }),
-      0.5f);
+  CFramework::SchudleManger::I()->Schudle(CFramework::SchudleManger::Action([callback = std::move(callback)] {
+                                            if (callback) callback();
+                                          }),
+                                          0.5f);
 }
 
 }  // namespace SlotsGame::Quillmoor
