@@ -259,3 +259,22 @@ TEST_F(TipLayerTest, CloudTransitionCallsBackAfterItsClip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TipLayerTest, StaysAbovePanelsOpenedAfterIt) {
+  Node* panel = Node::Create("LaterPanel", vantor::Canvas::FindUIRoot());
+  panel->SetAnchors({0, 0}, {1, 1});
+  panel->SetSizeDelta({0, 0});
+  panel->AddComponent<vantor::Image>();
+  tip->ShowAskWindow("t", "c", Record("yes"), nullptr);
+  ASSERT_TRUE(driver.Click(Path("ErrorTip/Content/Buttons/Yes")));
+  driver.RunFor(0.6);
+  EXPECT_EQ(calls, std::vector<std::string>{"yes"});
+  // Without its own sorting the later panel would cover it.
+  tip->node()->GetComponent<vantor::Canvas>()->overrideSorting = false;
+  tip->ShowAskWindow("t", "c", Record("yes"), nullptr);
+  EXPECT_FALSE(driver.Click(Path("ErrorTip/Content/Buttons/Yes")));
+}
+
+}  // namespace

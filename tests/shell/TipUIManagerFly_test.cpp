@@ -228,3 +228,40 @@ TEST_F(TipFlyTest, AClosingRewardBoxDoesNotHideTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TipFlyTest, RisingIconTextShowsThePictureAndTheValue) {
+  auto coin = std::make_shared<vantor::Sprite>();
+  coin->name = "coin";
+  tip->ShowFlyIconText(tip->node()->position() + Vector3{0, 30, 0}, coin, "+20");
+  Node* temp = tip->_tempObj.Get();
+  ASSERT_EQ(temp->children().size(), 1u);
+  vantor::Ref<Node> copy(temp->children()[0]);
+  EXPECT_EQ(copy->Find("Value")->GetComponent<vantor::Text>()->text, "+20");
+  EXPECT_EQ(copy->Find("Icon")->GetComponent<vantor::Image>()->sprite, coin);
+  EXPECT_TRUE(copy->Find("Icon")->activeSelf());
+  EXPECT_NEAR(copy->localPosition().y, 30, 0.01);
+  tip->ShowFlyIconText(tip->node()->position(), nullptr, "x");
+  EXPECT_FALSE(temp->children().back()->Find("Icon")->activeSelf());
+  driver.RunFor(1.6);
+  EXPECT_FALSE(copy);
+}
+
+TEST_F(TipFlyTest, ScalingFlyGrowsEachCopy) {
+  Node* prefab = tip->_mulitpFlyObjs->Find("Diamon");
+  tip->MultipleFlyObjScale(prefab, {0, 0, 0}, {100, 400, 0}, 1, 2.0f, [this] { calls.push_back("done"); });
+  driver.Step(2);
+  Node* temp = tip->_tempObj.Get();
+  ASSERT_EQ(temp->children().size(), 1u);
+  vantor::Ref<Node> copy(temp->children()[0]);
+  driver.RunFor(0.5);
+  ASSERT_TRUE(copy);
+  EXPECT_GT(copy->localScale().x, 1.5f);
+  EXPECT_LT(copy->localScale().x, 2.0f);
+  driver.RunFor(0.7);
+  EXPECT_EQ(calls, std::vector<std::string>{"done"});
+  EXPECT_FALSE(copy);
+}
+
+}  // namespace

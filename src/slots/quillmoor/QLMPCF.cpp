@@ -41,6 +41,7 @@ std::shared_ptr<vantor::Sprite> QLMPCF::GetIcon(const std::string& machineId, in
 }
 
 void QLMPCF::PlaySound(const std::string& path) {
+  if (path.empty()) return;  // the banners without a sound of their own
   CFramework::SoundManager::I()->PlaySound(QLMDefine::SoundPath + path, false, false);
 }
 void QLMPCF::PlayMusic(const std::string& path) {
