@@ -87,9 +87,13 @@ void TipUIManagerCtrl::EnsureDefaultClips() {
 
 void TipUIManagerCtrl::Start() {
   CFramework::MessageManger::I()->AddEvent<TipUIManagerCtrl>(this);
+  registered_ = true;
 }
 
 void TipUIManagerCtrl::OnDestroy() {
+  // Only a layer that registered unregisters: a layer gone before its first frame must not
+  // make the bus during the tear-down.
+  if (!registered_) return;
   if (auto* bus = CFramework::MessageManger::I()) bus->RemoveEvent<TipUIManagerCtrl>(this);
 }
 

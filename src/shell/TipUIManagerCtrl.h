@@ -154,6 +154,7 @@ class TipUIManagerCtrl : public TipManagerUICtrl_Base {
 
   bool errorTipClosing_ = false;
   bool bannerClosing_ = false;
+  bool registered_ = false;
 };
 
 TW_ENUM(TipUIManagerCtrl::FlyObjType, "TipUIManagerCtrl+FlyObjType", None, Coin, Diamon, Xp, Power)
