@@ -74,7 +74,9 @@ void GoogleInAppPurchManager::Purch(const std::string& id, PurchCallback callbac
   }
 }
 
-int GoogleInAppPurchManager::GetCost(const std::string&) { return 0; }
+int GoogleInAppPurchManager::GetCost(const std::string&) {
+  return 0;
+}
 
 void GoogleInAppPurchManager::TryQueryPurchasesInApp() {
   if (vantor::PluginClass* plugin = Plugin()) {

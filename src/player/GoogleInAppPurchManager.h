@@ -19,7 +19,8 @@
 #include "player/IPurchManager.h"
 #include "vantor/platform/PluginBridge.h"
 
-class GoogleInAppPurchManager : public IPurchManager, public std::enable_shared_from_this<GoogleInAppPurchManager> {
+class GoogleInAppPurchManager : public IPurchManager,
+                                public std::enable_shared_from_this<GoogleInAppPurchManager> {
  public:
   static constexpr const char* kPluginClassName = "com.kestrune.billing.BillingChannel";
   static constexpr const char* kTag = "googleIap";
@@ -40,7 +41,12 @@ class GoogleInAppPurchManager : public IPurchManager, public std::enable_shared_
   // The store's public key the plug-in checks purchases with (base64 of the DER form of an RSA
   // 2048-bit key). A setting of the build: start-up may replace it; it is never logged.
   static inline std::string base64EncodedPublicKey =
-      "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8AMIIBCgKCAQEA7WBpoQWMwa+5OFxSwO2fVa9+1Q943yQj9t31bIYjf+ecihxUccVOmEWtW7BcDgTB0fII77ftYAzKU+gb/SZePbIFyDzxUK2sMgevud8yhvhPtovxsdyXDBGqXZgLaGYuoRIEOUYZHmHwYmdUxJi3ncKOoAYFYqgfK2gY7+azB5cLIMmwcoib8eWl3OQLQfpyRDWyDG18CQO8Vo75MLZ0Rfk1MKre1zBdxqntP8/4WC4CQKAsQUdvN/Z07JE4J78Rjb5c3svSbH57KqQml8gmTi6txx9ohtRqv9w6520UJe+ZdmGhnj/zyL4qdnAyBXcGRT/uHFtRKyZycgXtIrYq1QIDAQAB";
+      "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8AMIIBCgKCAQEA7WBpoQWMwa+5OFxSwO2fVa9+1Q943yQj9t31bIYjf+"
+      "ecihxUccVOmEWtW7BcDgTB0fII77ftYAzKU+gb/"
+      "SZePbIFyDzxUK2sMgevud8yhvhPtovxsdyXDBGqXZgLaGYuoRIEOUYZHmHwYmdUxJi3ncKOoAYFYqgfK2gY7+"
+      "azB5cLIMmwcoib8eWl3OQLQfpyRDWyDG18CQO8Vo75MLZ0Rfk1MKre1zBdxqntP8/4WC4CQKAsQUdvN/"
+      "Z07JE4J78Rjb5c3svSbH57KqQml8gmTi6txx9ohtRqv9w6520UJe+ZdmGhnj/zyL4qdnAyBXcGRT/"
+      "uHFtRKyZycgXtIrYq1QIDAQAB";
 
   // Registers the answer tag and hands the plug-in the key and the product ids.
   void Init() override;

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <charconv>
 
-std::string IAPGoodsExtention::ToGoodId(IAPGoods goodId) { return std::to_string(static_cast<int>(goodId)); }
+std::string IAPGoodsExtention::ToGoodId(IAPGoods goodId) {
+  return std::to_string(static_cast<int>(goodId));
+}
 
 std::optional<int> IAPGoodsExtention::ParseGoodIndex(const std::string& id) {
   // Blanks around the number and a leading "+" are allowed, as the platform's integer parse does.

@@ -9,11 +9,10 @@
 #include "framework/JsonExtend.h"
 #include "framework/Util.h"
 #include "player/NotificationManger.h"
-#include "player/PlayerDataBase.h"
+#include "player/PDM.h"
 #include "shell/ProjectDefine.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/DeviceInfo.h"
-#include "vantor/platform/PlayerPrefs.h"
 
 using CFramework::Util;
 using ClientServerLib::NullableString;
@@ -162,8 +161,8 @@ void SDKManager::SendEmail(const std::string& emailto, const std::string& title,
 }
 
 void SDKManager::QuitGame() {
-  vantor::PlayerPrefs::Save();
-  if (!FlushPlayerStorage()) Util::LogError("quitting: the player's data could not all be written");
+  // The preferences, and with them every pending record, table and account store write.
+  if (!PDM::Save()) Util::LogError("quitting: the player's data could not all be written");
   if (OnDevice() && sdkManager_) {
     try {
       sdkManager_->CallStatic("QuitGame");

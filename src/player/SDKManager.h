@@ -51,8 +51,8 @@ class SDKManager : public CFramework::SingleObject<SDKManager>, public vantor::P
   // iPhone: a mailto link through the engine's opener (each part percent-encoded); on the
   // device: the plug-in's mail; elsewhere nothing.
   void SendEmail(const std::string& emailto, const std::string& title, const std::string& content);
-  // Saves the preferences, the player records and the account store, tells the plug-in (on
-  // the device) and asks the application to quit.
+  // Saves the preferences, the player records, the level tables and the account store
+  // (PDM::Save), tells the plug-in (on the device) and asks the application to quit.
   void QuitGame();
   // Off the device true; on it the plug-in's answer (false without the plug-in class).
   bool CloseActivity(const std::string& name);

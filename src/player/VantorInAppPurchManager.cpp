@@ -71,12 +71,15 @@ std::set<int> VantorInAppPurchManager::GrantedGoods() {
     // missed than goods credited twice.
     Util::LogError(std::string("the ledger of granted goods is unreadable: ") + e.what());
     std::set<int> all;
-    for (int good = IAPGoodsExtention::kFirstGood; good <= IAPGoodsExtention::kLastGood; ++good) all.insert(good);
+    for (int good = IAPGoodsExtention::kFirstGood; good <= IAPGoodsExtention::kLastGood; ++good)
+      all.insert(good);
     return all;
   }
 }
 
-bool VantorInAppPurchManager::IsGranted(int good) { return GrantedGoods().count(good) != 0; }
+bool VantorInAppPurchManager::IsGranted(int good) {
+  return GrantedGoods().count(good) != 0;
+}
 
 void VantorInAppPurchManager::Grant(int good) {
   std::set<int> granted = GrantedGoods();
