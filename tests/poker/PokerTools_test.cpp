@@ -269,7 +269,7 @@ TEST(PokerToolsTest, EveryFiveCardHandFallsInTheStandardCounts) {
   long checked = 0;
   long mismatches = 0;
   // Under a sanitizer the whole enumeration is too slow: walk a regular sample of it instead.
-  const long stride = POKER_TEST_SANITIZED ? 7 : 1;
+  const long stride = POKER_TEST_SANITIZED ? 5 : 1;
   long index = 0;
   Cards hand(5);
   for (int a = 0; a < 52; ++a) {
@@ -298,7 +298,7 @@ TEST(PokerToolsTest, EveryFiveCardHandFallsInTheStandardCounts) {
     const std::array<long, 10> expected{1302540, 1098240, 123552, 54912, 10200, 5108, 3744, 624, 36, 4};
     EXPECT_EQ(counts, expected);
   }
-  EXPECT_GT(checked, 2598960 / 8);
+  EXPECT_GE(checked, 2598960 / stride);
 }
 
 // ---- classification with wild cards -----------------------------------------------------------
