@@ -39,7 +39,9 @@ void BM_FillCard(benchmark::State& state) {
   PanelNumberCreater filler;
   for (auto _ : state) {
     auto card = std::make_shared<BingoPanel>(nullptr, std::make_shared<BingoShape>(5, 5));
-    card->NumberCreater = [&](BingoPanel* p) { return std::optional<PanelNumbers>(filler.CreatePanelNumbers(p, called, false)); };
+    card->NumberCreater = [&](BingoPanel* p) {
+      return std::optional<PanelNumbers>(filler.CreatePanelNumbers(p, called, false));
+    };
     card->InitPanel();
     benchmark::DoNotOptimize(card->NumberToNodeMap.size());
   }
@@ -75,8 +77,10 @@ void BM_FullGameOfDaubs(benchmark::State& state) {
       }
     }
   }
-  state.counters["daubs/game"] = benchmark::Counter(static_cast<double>(daubs), benchmark::Counter::kAvgIterations);
-  state.counters["bingos/game"] = benchmark::Counter(static_cast<double>(bingos), benchmark::Counter::kAvgIterations);
+  state.counters["daubs/game"] =
+      benchmark::Counter(static_cast<double>(daubs), benchmark::Counter::kAvgIterations);
+  state.counters["bingos/game"] =
+      benchmark::Counter(static_cast<double>(bingos), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FullGameOfDaubs);
 

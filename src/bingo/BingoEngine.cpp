@@ -108,7 +108,8 @@ std::vector<NodePtr> BingoEngine::RandomCrateToolItemFast(const std::vector<Tool
   return placed;
 }
 
-std::vector<NodePtr> BingoEngine::RandomCrateToolItem(const std::vector<ToolsItem>& items, const PanelFilter& filter,
+std::vector<NodePtr> BingoEngine::RandomCrateToolItem(const std::vector<ToolsItem>& items,
+                                                      const PanelFilter& filter,
                                                       const std::vector<NodeCondition>& conditions) {
   std::vector<std::vector<NodePtr>> lists;
   for (const PanelPtr& panel : FindPanels(filter)) {
@@ -236,9 +237,11 @@ void BingoEngine::InitSelectNodeShapeItems(NodeSelectResult& result) {
 void BingoEngine::InitNodeSelectParmBingoInfo(NodeSelectResult& result) {
   if (!result.Panel || !result.Node) return;
   if (result.Node->ItemType.Type == ItemType::BingoTool)
-    result.BingoInfos.push_back(std::make_shared<PanelBingoInfo>(BingoType::ToolsBingo, std::vector<NodePtr>{result.Node}));
+    result.BingoInfos.push_back(
+        std::make_shared<PanelBingoInfo>(BingoType::ToolsBingo, std::vector<NodePtr>{result.Node}));
   for (const ShapeItemPtr& item : result.ShapeItems) {
-    auto info = std::make_shared<PanelBingoInfo>(BingoType::ShapeBingo, result.Panel->ShapeNodesToBingoNodes(item->Nodes));
+    auto info = std::make_shared<PanelBingoInfo>(BingoType::ShapeBingo,
+                                                 result.Panel->ShapeNodesToBingoNodes(item->Nodes));
     info->ShapeId = item->Id;
     result.BingoInfos.push_back(std::move(info));
   }
@@ -246,7 +249,8 @@ void BingoEngine::InitNodeSelectParmBingoInfo(NodeSelectResult& result) {
 
 void BingoEngine::InitNodeSelectParmBingoInfoFinish(NodeSelectResult& result) {
   if (!result.Panel) return;
-  result.Panel->BingoInfos.insert(result.Panel->BingoInfos.end(), result.BingoInfos.begin(), result.BingoInfos.end());
+  result.Panel->BingoInfos.insert(result.Panel->BingoInfos.end(), result.BingoInfos.begin(),
+                                  result.BingoInfos.end());
 }
 
 void BingoEngine::DoNodeSelectRewards(NodeSelectResult& result) {

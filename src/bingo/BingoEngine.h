@@ -57,8 +57,8 @@ enum class BingoGameEvent : int32_t {
 };
 TW_ENUM(BingoGameEvent, "Bingo.Core.BingoGameEvent", StartCallNumber, CallNumber, CallNumberFinish,
         CallNumberSpeechChange, CallNumberTimeUpate, CallNumberTimeFinish, AddCallNumber, SelectNode,
-        SelectRightNode, SelectNodeTaskFinish, SelectErrorNode, UsePowers, PowerChargeUpdate, PowerStateChange,
-        GetBingo, BingoFail, GameMainStateChange, IsAutoSelectChange, GameOver, PageChange)
+        SelectRightNode, SelectNodeTaskFinish, SelectErrorNode, UsePowers, PowerChargeUpdate,
+        PowerStateChange, GetBingo, BingoFail, GameMainStateChange, IsAutoSelectChange, GameOver, PageChange)
 
 // The bingo module's shared constants and two small functions.
 class BCCDAF {
@@ -81,7 +81,9 @@ class BCCDAF {
   // fewer than count.
   static std::optional<std::vector<int32_t>> RandomCreateNumbers(int32_t min, int32_t max, int32_t count);
   // No item: whether type is None; otherwise whether the item is of that kind.
-  static bool IsEqueal(const ToolsItem* item, ItemType type) { return item ? item->Type == type : type == ItemType::None; }
+  static bool IsEqueal(const ToolsItem* item, ItemType type) {
+    return item ? item->Type == type : type == ItemType::None;
+  }
 };
 
 using PanelPtr = std::shared_ptr<BingoPanel>;
@@ -104,19 +106,29 @@ class BingoEngine {
   virtual void Init(int32_t panelCount);
   virtual void InitPanels(const std::vector<PanelPtr>& panels);
   virtual PanelPtr PanelCreater(int32_t id);
-  virtual int32_t GetPanelTargetBingoCount(int32_t panelId) { (void)panelId; return 0; }
-  virtual std::optional<PanelNumbers> PanelNumberCreater(BingoPanel* panel) { (void)panel; return std::nullopt; }
-  virtual std::vector<NodePtr> RandomCrateToolItemPerPanel(const std::vector<ToolsItem>& items, const PanelFilter& filter,
+  virtual int32_t GetPanelTargetBingoCount(int32_t panelId) {
+    (void)panelId;
+    return 0;
+  }
+  virtual std::optional<PanelNumbers> PanelNumberCreater(BingoPanel* panel) {
+    (void)panel;
+    return std::nullopt;
+  }
+  virtual std::vector<NodePtr> RandomCrateToolItemPerPanel(const std::vector<ToolsItem>& items,
+                                                           const PanelFilter& filter,
                                                            const std::vector<NodeCondition>& conditions);
   virtual std::optional<std::vector<int32_t>> GetWillCallNumbers() { return std::nullopt; }
-  virtual std::vector<NodePtr> RandomCrateToolItemFast(const std::vector<ToolsItem>& items, const PanelFilter& filter,
+  virtual std::vector<NodePtr> RandomCrateToolItemFast(const std::vector<ToolsItem>& items,
+                                                       const PanelFilter& filter,
                                                        const std::vector<NodeCondition>& conditions);
-  virtual std::vector<NodePtr> RandomCrateToolItem(const std::vector<ToolsItem>& items, const PanelFilter& filter,
+  virtual std::vector<NodePtr> RandomCrateToolItem(const std::vector<ToolsItem>& items,
+                                                   const PanelFilter& filter,
                                                    const std::vector<NodeCondition>& conditions);
   virtual void DoGameStart();
   virtual void UpdateGameState(BingoGameState state);
   virtual void DoGameOver(int32_t overType);
-  virtual std::shared_ptr<NodeSelectResult> DoSelectNode(const PanelPtr& panel, const NodePtr& node, int32_t selectType);
+  virtual std::shared_ptr<NodeSelectResult> DoSelectNode(const PanelPtr& panel, const NodePtr& node,
+                                                         int32_t selectType);
   virtual bool CheckNodeSelectRight(const PanelPtr& panel, const NodePtr& node, int32_t selectType);
   virtual std::shared_ptr<NodeSelectResult> DoSelectRightNode(const PanelPtr& panel, const NodePtr& node,
                                                               int32_t selectType);
@@ -133,12 +145,14 @@ class BingoEngine {
   virtual void AddCallNumber(int32_t count);
 
   std::vector<PanelPtr> FindPanels(const PanelFilter& filter) const;
-  NodePtr RandomGetCanUseNoCenterNode(const PanelFilter& filter, const std::vector<NodeCondition>& conditions) const;
+  NodePtr RandomGetCanUseNoCenterNode(const PanelFilter& filter,
+                                      const std::vector<NodeCondition>& conditions) const;
   // May return a cell more than once while the conditions still hold for it.
   std::vector<NodePtr> RandomGetNodes(int32_t count, const PanelFilter& filter,
                                       const std::vector<NodeCondition>& conditions) const;
   // One entry per card passing both filters: its centre, or none for a card without one.
-  std::vector<NodePtr> GetAllPanelCenterNodes(const PanelFilter& panelFilter, const PanelFilter& filter) const;
+  std::vector<NodePtr> GetAllPanelCenterNodes(const PanelFilter& panelFilter,
+                                              const PanelFilter& filter) const;
 
   template <class T>
   std::string GetNRRKey(const T& key) const {

@@ -36,7 +36,8 @@ bool PanelBingoInfo::IsSame(const PanelBingoInfo* other) const {
   if (BingoType == Core::BingoType::ShapeBingo) return ShapeId == other->ShapeId;
   std::vector<NodePtr> rest = other->Nodes;
   for (const NodePtr& node : Nodes) {
-    auto it = std::find_if(rest.begin(), rest.end(), [&](const NodePtr& n) { return node && node->PosIsEqueal(n.get()); });
+    auto it = std::find_if(rest.begin(), rest.end(),
+                           [&](const NodePtr& n) { return node && node->PosIsEqueal(n.get()); });
     if (it == rest.end()) return false;
     rest.erase(it);
   }
@@ -123,8 +124,8 @@ NodePtr BingoPanel::GetCenterNode() const {
 }
 
 int32_t BingoPanel::GetBingoCount(Core::BingoType type) const {
-  return static_cast<int32_t>(
-      std::count_if(BingoInfos.begin(), BingoInfos.end(), [type](const BingoInfoPtr& i) { return i->BingoType == type; }));
+  return static_cast<int32_t>(std::count_if(BingoInfos.begin(), BingoInfos.end(),
+                                            [type](const BingoInfoPtr& i) { return i->BingoType == type; }));
 }
 
 void BingoPanel::AddBingoInfo(Core::BingoType type, const std::vector<NodePtr>& nodes) {

@@ -21,7 +21,14 @@ namespace Bingo::Core {
 class BingoEngine;
 class BingoPanel;
 
-enum class PanelSate : int32_t { None = 0, StartInit = 1, Operation = 2, CantOpration = 3, BingoRight = 4, BingoError = 5 };
+enum class PanelSate : int32_t {
+  None = 0,
+  StartInit = 1,
+  Operation = 2,
+  CantOpration = 3,
+  BingoRight = 4,
+  BingoError = 5
+};
 TW_ENUM(PanelSate, "Bingo.Core.PanelSate", None, StartInit, Operation, CantOpration, BingoRight, BingoError)
 
 enum class NodeSelectState : int32_t { UnSelected = 0, SelectedRight = 1, SelectedError = 2, WaitSelect = 3 };

@@ -49,8 +49,8 @@ bool BingoPowers::DefaultChangePower(const ToolsItem& change) {
   }
   entry->Count = sum;
   PlayerDataBase<PlayerGD>::Save(false);
-  CFramework::MessageManger::SendMessage(kPowerDataChange, ClientServerLib::Object(
-                                                               ClientServerLib::CTuple<>::Create(old, PowerSum())));
+  CFramework::MessageManger::SendMessage(
+      kPowerDataChange, ClientServerLib::Object(ClientServerLib::CTuple<>::Create(old, PowerSum())));
   return true;
 }
 

@@ -64,7 +64,8 @@ void BingoRewardCtrl::LoadIfNeeded() {
   save_->table = table;
 }
 
-std::vector<int32_t> BingoRewardCtrl::GetCardBingoCount(int32_t nowLevel, int32_t cardCount, bool isSpecilLevel) {
+std::vector<int32_t> BingoRewardCtrl::GetCardBingoCount(int32_t nowLevel, int32_t cardCount,
+                                                        bool isSpecilLevel) {
   LoadIfNeeded();
   CardBingoCountData& record = (*probalityData)[nowLevel];
   std::vector<int32_t> counts = CreteCardBingoCount(record, nowLevel, cardCount, isSpecilLevel);
@@ -83,7 +84,8 @@ void BingoRewardCtrl::RequestSave() {
     return;
   }
   std::shared_ptr<SaveState> state = save_;
-  scheduler->NextFrameCallOnce(state->frameKey, CFramework::SchudleManger::Action([state] { state->WriteIfPending(); }));
+  scheduler->NextFrameCallOnce(state->frameKey,
+                               CFramework::SchudleManger::Action([state] { state->WriteIfPending(); }));
 }
 
 std::vector<int32_t> BingoRewardCtrl::CreteCardBingoCount(CardBingoCountData& record, int32_t nowLevel,

@@ -49,8 +49,8 @@ std::vector<ShapeNodePtr> BingoShape::GetCorners() const {
 void BingoShape::CreateShapes() {
   if (AllNodes.empty()) return;
   auto add = [this](std::vector<ShapeNodePtr> nodes) {
-    BingoShapes.push_back(std::make_shared<BingoShapeItem>(static_cast<int32_t>(BingoShapes.size()),
-                                                           std::move(nodes)));
+    BingoShapes.push_back(
+        std::make_shared<BingoShapeItem>(static_cast<int32_t>(BingoShapes.size()), std::move(nodes)));
   };
   add(GetCorners());
   if (Hori == Vert && Hori % 2 == 1) {
@@ -112,7 +112,9 @@ std::vector<ShapeNodePtr> BingoShape::GetKeyNodes() const {
   RandomHelper::Confuse(rows, 0);
   if (n % 2 == 1) {
     const int32_t c = (n - 1) / 2;
-    auto at = [c](const std::vector<int32_t>& list) { return std::find(list.begin(), list.end(), c) - list.begin(); };
+    auto at = [c](const std::vector<int32_t>& list) {
+      return std::find(list.begin(), list.end(), c) - list.begin();
+    };
     while (at(columns) == at(rows)) {
       RandomHelper::Confuse(columns, 0);
       RandomHelper::Confuse(rows, 0);
@@ -156,8 +158,8 @@ std::vector<ShapeItemPtr> BingoShape::GetShapeItems(const std::vector<ShapeItemP
   std::vector<ShapeItemPtr> result;
   for (const ShapeItemPtr& item : needCheck) {
     if (!item) continue;
-    const bool complete =
-        std::all_of(item->Nodes.begin(), item->Nodes.end(), [](const ShapeNodePtr& n) { return n->IsSelect; });
+    const bool complete = std::all_of(item->Nodes.begin(), item->Nodes.end(),
+                                      [](const ShapeNodePtr& n) { return n->IsSelect; });
     if (complete == finish) result.push_back(item);
   }
   return result;
@@ -223,9 +225,9 @@ std::vector<ShapeNodePtr> BingoShape::GetPath(const BingoShapeNode* start, const
   std::set<const BingoShapeNode*> seen = {startNode.get()};  // open or closed
   while (!open.empty()) {
     // The first open cell of the smallest step value.
-    auto best = std::min_element(open.begin(), open.end(), [](const BingoShapeNode* a, const BingoShapeNode* b) {
-      return a->StepValue < b->StepValue;
-    });
+    auto best = std::min_element(
+        open.begin(), open.end(),
+        [](const BingoShapeNode* a, const BingoShapeNode* b) { return a->StepValue < b->StepValue; });
     BingoShapeNode* cell = *best;
     std::vector<ShapeNodePtr> candidates;
     for (const ShapeNodePtr& n : GetNeighborLineNodes(cell, 1)) {
@@ -275,7 +277,8 @@ std::vector<ShapeItemPtr> BingoShape::GetUseRoketSelectShape(int32_t count) cons
     }
     scored.emplace_back(score, item);
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<ShapeItemPtr> result;
   for (size_t i = 0; i < scored.size() && result.size() < static_cast<size_t>(count); ++i)
     result.push_back(scored[i].second);

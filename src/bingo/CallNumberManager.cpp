@@ -9,8 +9,8 @@
 
 namespace Bingo::Core {
 
-using ClientServerLib::RandomHelper;
 using CFramework::MessageManger;
+using ClientServerLib::RandomHelper;
 
 void CallNumberManager::Update() {
   if (IsStop || CallNumberIsFinish()) return;
@@ -49,7 +49,8 @@ void CallNumberManager::AddWillCallNumber(const std::vector<int32_t>& numbers) {
   WillCallNumbers.insert(WillCallNumbers.end(), numbers.begin(), numbers.end());
 }
 
-void CallNumberManager::ResetNumbers(const std::vector<int32_t>& willCall, const std::vector<int32_t>& aleryCall) {
+void CallNumberManager::ResetNumbers(const std::vector<int32_t>& willCall,
+                                     const std::vector<int32_t>& aleryCall) {
   WillCallNumbers = willCall;
   if (!aleryCall.empty()) AleryCallNumbers = aleryCall;
 }
@@ -89,7 +90,8 @@ void CallNumberManager::RandomAddCallNumber(int32_t min, int32_t max, int32_t co
   }
   RandomHelper::Confuse(candidates, 0);
   const size_t take = std::min(candidates.size(), static_cast<size_t>(std::max(count, 0)));
-  WillCallNumbers.insert(WillCallNumbers.end(), candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(take));
+  WillCallNumbers.insert(WillCallNumbers.end(), candidates.begin(),
+                         candidates.begin() + static_cast<std::ptrdiff_t>(take));
 }
 
 bool CallNumberManager::CallNumberIsFinish() const {

@@ -33,15 +33,16 @@ int32_t PopBack(std::vector<int32_t>& list) {
 }
 }  // namespace
 
-std::shared_ptr<CTuple<int32_t, int32_t>> PanelNumberCreater::GetWillCallCountRange(const BingoPanel* card,
-                                                                                   int32_t systemCallCount) const {
+std::shared_ptr<CTuple<int32_t, int32_t>> PanelNumberCreater::GetWillCallCountRange(
+    const BingoPanel* card, int32_t systemCallCount) const {
   const int32_t cells = card ? card->HoriCount * card->VertCount : 0;
   const int32_t low = std::min(systemCallCount, RoundShare(cells, 0.4f));
   const int32_t high = std::min(systemCallCount, RoundShare(cells, 0.7f));
   return CTuple<>::Create(low, high);
 }
 
-PanelNumbers PanelNumberCreater::CreatePanelNumbers(BingoPanel* card, const std::vector<int32_t>& systemCallNumber,
+PanelNumbers PanelNumberCreater::CreatePanelNumbers(BingoPanel* card,
+                                                    const std::vector<int32_t>& systemCallNumber,
                                                     bool isOnlySpecil) const {
   PanelNumbers triples;
   if (!card || !card->ShapeManager) return triples;
@@ -60,16 +61,19 @@ PanelNumbers PanelNumberCreater::CreatePanelNumbers(BingoPanel* card, const std:
   if (extra > 0) {
     std::vector<ShapeNodePtr> candidates;
     for (const ShapeNodePtr& node : shape.AllNodes) {
-      if (!node->IsMustCallNode && !node->IsAvoidCallNode && !node->IsClassKeyNode) candidates.push_back(node);
+      if (!node->IsMustCallNode && !node->IsAvoidCallNode && !node->IsClassKeyNode)
+        candidates.push_back(node);
     }
     RandomHelper::Confuse(candidates, 0);
-    for (size_t i = 0; i < candidates.size() && i < static_cast<size_t>(extra); ++i) candidates[i]->IsMaybeCallNode = true;
+    for (size_t i = 0; i < candidates.size() && i < static_cast<size_t>(extra); ++i)
+      candidates[i]->IsMaybeCallNode = true;
   }
 
   for (int32_t c = 0; c < card->HoriCount; ++c) {
     const int32_t first = kColumnRange * c + 1;
     std::vector<int32_t> columnNumbers =
-        BCCDAF::RandomCreateNumbers(first, first + kColumnRange, kColumnRange).value_or(std::vector<int32_t>{});
+        BCCDAF::RandomCreateNumbers(first, first + kColumnRange, kColumnRange)
+            .value_or(std::vector<int32_t>{});
     std::vector<int32_t> called, free;
     for (int32_t n : systemCallNumber) {
       if (Contains(columnNumbers, n) && !Contains(called, n)) called.push_back(n);
@@ -95,8 +99,8 @@ PanelNumbers PanelNumberCreater::CreatePanelNumbers(BingoPanel* card, const std:
       } else {
         const BingoShapeNode* cell = shape(c, r);
         const bool must = cell && cell->IsMustCallNode;
-        const bool wants =
-            must || (cell && cell->IsMaybeCallNode && target > 0 && !cell->IsAvoidCallNode && !cell->IsClassKeyNode);
+        const bool wants = must || (cell && cell->IsMaybeCallNode && target > 0 && !cell->IsAvoidCallNode &&
+                                    !cell->IsClassKeyNode);
         bool fromCalled = false;
         if (wants && !called.empty()) {
           fromCalled = true;

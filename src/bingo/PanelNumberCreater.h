@@ -24,8 +24,8 @@ class PanelNumberCreater {
 
   // (low, high): the smaller of systemCallCount and the cell count times 0.4, resp. 0.7,
   // rounded in single precision with halves to even.
-  std::shared_ptr<ClientServerLib::CTuple<int32_t, int32_t>> GetWillCallCountRange(const BingoPanel* card,
-                                                                                  int32_t systemCallCount) const;
+  std::shared_ptr<ClientServerLib::CTuple<int32_t, int32_t>> GetWillCallCountRange(
+      const BingoPanel* card, int32_t systemCallCount) const;
   // (column, row, number) for every cell, column by column, each column from row 0. A card of
   // more than 15 rows leaves the cells past its column's 15 numbers at -1. No card: nothing.
   PanelNumbers CreatePanelNumbers(BingoPanel* card, const std::vector<int32_t>& systemCallNumber,

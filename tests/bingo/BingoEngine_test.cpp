@@ -31,9 +31,10 @@ class EngineEvents {
  public:
   std::vector<EngineEvent> seen;
   static void TwMethods(MethodTable<EngineEvents>& t) {
-    t.PrivateMethod("On", &EngineEvents::On,
-                    LocalMsgHanderAttribute(BingoGameEvent::GameMainStateChange, BingoGameEvent::GameOver,
-                                            BingoGameEvent::IsAutoSelectChange, BingoGameEvent::AddCallNumber));
+    t.PrivateMethod(
+        "On", &EngineEvents::On,
+        LocalMsgHanderAttribute(BingoGameEvent::GameMainStateChange, BingoGameEvent::GameOver,
+                                BingoGameEvent::IsAutoSelectChange, BingoGameEvent::AddCallNumber));
   }
   std::vector<EngineEvent> Of(BingoGameEvent code) const {
     std::vector<EngineEvent> out;
@@ -234,7 +235,8 @@ TEST_F(BingoEngineTest, GameOverTakesCardsOutOfPlay) {
   engine.UpdateGameState(BingoGameState::PlayIng);
   // A concrete game takes a card out of play; the daub that leaves none in play ends the game.
   engine.PanelDatas[0]->UpdatePanelState(PanelSate::BingoRight);
-  auto result = engine.DoSelectNode(engine.PanelDatas[1], engine.PanelDatas[1]->GetNode(0, 0), BCCDAF::Nst_Tools);
+  auto result =
+      engine.DoSelectNode(engine.PanelDatas[1], engine.PanelDatas[1]->GetNode(0, 0), BCCDAF::Nst_Tools);
   EXPECT_FALSE(result->IsGameOver);
   engine.PanelDatas[1]->UpdatePanelState(PanelSate::CantOpration);
   result = engine.DoSelectNode(engine.PanelDatas[1], engine.PanelDatas[1]->GetNode(1, 0), BCCDAF::Nst_Rocket);
@@ -257,7 +259,9 @@ TEST_F(BingoEngineTest, ItemPlacementOverCards) {
   auto perCard = engine.RandomCrateToolItemPerPanel({ToolsItem(ItemType::CoinTool, 2)}, nullptr, {});
   EXPECT_EQ(perCard.size(), 6u);
   for (const auto& card : engine.PanelDatas)
-    EXPECT_EQ(card->FindAllNodes({[](const BingoNode* n) { return n->ItemType.Type == ItemType::CoinTool; }}).size(), 2u);
+    EXPECT_EQ(card->FindAllNodes({[](const BingoNode* n) { return n->ItemType.Type == ItemType::CoinTool; }})
+                  .size(),
+              2u);
   EXPECT_TRUE(engine.RandomCrateToolItemPerPanel({}, nullptr, {}).empty());
 
   // Spread: 7 of a kind over 3 cards in turn gives 3, 2, 2 in some order.
@@ -267,7 +271,9 @@ TEST_F(BingoEngineTest, ItemPlacementOverCards) {
   ASSERT_EQ(placed.size(), 7u);
   std::multiset<int> perPanel;
   for (const auto& card : spread.PanelDatas)
-    perPanel.insert(static_cast<int>(card->FindAllNodes({[](const BingoNode* n) { return n->ItemType.Type == ItemType::XpTool; }}).size()));
+    perPanel.insert(static_cast<int>(
+        card->FindAllNodes({[](const BingoNode* n) { return n->ItemType.Type == ItemType::XpTool; }})
+            .size()));
   EXPECT_EQ(perPanel, (std::multiset<int>{2, 2, 3}));
   // More than there is room for: every free cell of the filtered card, then it stops.
   auto onlyFirst = [](const BingoPanel* p) { return p->PanelId == 0; };
@@ -276,7 +282,8 @@ TEST_F(BingoEngineTest, ItemPlacementOverCards) {
   auto rest = spread.RandomCrateToolItem({ToolsItem(ItemType::DiamondTool, 100)}, onlyFirst, {});
   EXPECT_EQ(rest.size(), freeOnFirst);
   for (const auto& n : rest) EXPECT_EQ(n->Panel->PanelId, 0);
-  EXPECT_EQ(spread.PanelDatas[0]->FindCanUseNoCenterNodes({[](const BingoNode*) { return true; }}).size(), 0u);
+  EXPECT_EQ(spread.PanelDatas[0]->FindCanUseNoCenterNodes({[](const BingoNode*) { return true; }}).size(),
+            0u);
 
   // Fast: one cell at a time, each from a freshly drawn card.
   BingoEngine fast;
@@ -297,7 +304,9 @@ TEST_F(BingoEngineTest, RandomCellsAndCentres) {
   // No qualifying cell anywhere: the walk ends with what it has.
   EXPECT_TRUE(engine.RandomGetNodes(3, nullptr, {[](const BingoNode*) { return false; }}).empty());
   // Only one qualifying cell: it may come back several times.
-  auto corner = [](const BingoNode* n) { return n->Panel->PanelId == 1 && n->HoriIndex == 0 && n->VertIndex == 0; };
+  auto corner = [](const BingoNode* n) {
+    return n->Panel->PanelId == 1 && n->HoriIndex == 0 && n->VertIndex == 0;
+  };
   auto repeated = engine.RandomGetNodes(3, nullptr, {corner});
   ASSERT_EQ(repeated.size(), 3u);
   for (const auto& n : repeated) EXPECT_EQ(n, engine.PanelDatas[1]->GetNode(0, 0));
@@ -306,10 +315,13 @@ TEST_F(BingoEngineTest, RandomCellsAndCentres) {
   ASSERT_EQ(centres.size(), 2u);
   EXPECT_EQ(centres[0], engine.PanelDatas[0]->GetNode(2, 2));
   EXPECT_EQ(centres[1], engine.PanelDatas[1]->GetNode(2, 2));
-  EXPECT_EQ(engine.GetAllPanelCenterNodes(nullptr, [](const BingoPanel* p) { return p->PanelId == 1; }).size(), 1u);
+  EXPECT_EQ(
+      engine.GetAllPanelCenterNodes(nullptr, [](const BingoPanel* p) { return p->PanelId == 1; }).size(), 1u);
 
   BingoEngine even;
-  even.OutPanelCreater = [&](int32_t) { return std::make_shared<BingoPanel>(&even, std::make_shared<BingoShape>(4, 4)); };
+  even.OutPanelCreater = [&](int32_t) {
+    return std::make_shared<BingoPanel>(&even, std::make_shared<BingoShape>(4, 4));
+  };
   even.Init(1);
   auto none = even.GetAllPanelCenterNodes(nullptr, nullptr);
   ASSERT_EQ(none.size(), 1u);
@@ -389,7 +401,8 @@ TEST(BCCDAFTest, RandomNumbersAndItemTest) {
 }
 
 TEST(BingoGameEventTest, KeysCarryTheFullTypeName) {
-  EXPECT_EQ(ClientServerLib::StringHelper::GetObjectKey(BingoGameEvent::CallNumber), "Bingo.Core.BingoGameEvent_CallNumber");
+  EXPECT_EQ(ClientServerLib::StringHelper::GetObjectKey(BingoGameEvent::CallNumber),
+            "Bingo.Core.BingoGameEvent_CallNumber");
   EXPECT_EQ(ClientServerLib::EnumInfoOf<BingoGameEvent>().Members().size(), 20u);
 }
 

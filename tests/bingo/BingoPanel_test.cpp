@@ -22,7 +22,8 @@ std::shared_ptr<BingoPanel> MakeCard(int hori, int vert, BingoPanel::NumberCreat
 std::optional<PanelNumbers> Sequential(BingoPanel* card) {
   PanelNumbers numbers;
   for (int v = 0; v < card->VertCount; ++v)
-    for (int h = 0; h < card->HoriCount; ++h) numbers.push_back(ClientServerLib::CTuple<>::Create(h, v, v * card->HoriCount + h + 1));
+    for (int h = 0; h < card->HoriCount; ++h)
+      numbers.push_back(ClientServerLib::CTuple<>::Create(h, v, v * card->HoriCount + h + 1));
   return numbers;
 }
 
@@ -120,7 +121,8 @@ TEST_F(BingoPanelTest, SearchesWithConditions) {
   EXPECT_EQ(found[3]->Number, 8);
   // Conditions stop at the first false.
   int secondCalls = 0;
-  card->FindAllNodes({[](const BingoNode*) { return false; }, [&](const BingoNode*) { return ++secondCalls > 0; }});
+  card->FindAllNodes(
+      {[](const BingoNode*) { return false; }, [&](const BingoNode*) { return ++secondCalls > 0; }});
   EXPECT_EQ(secondCalls, 0);
 
   std::set<int> seen;
@@ -143,7 +145,10 @@ TEST_F(BingoPanelTest, SearchesWithConditions) {
   }
 
   int visited = 0;
-  card->OprationNodes([&](const NodePtr& n) { ++visited; return n->Number < 3; });
+  card->OprationNodes([&](const NodePtr& n) {
+    ++visited;
+    return n->Number < 3;
+  });
   EXPECT_EQ(visited, 3);
   card->OprationNodes(nullptr);
 }
@@ -167,7 +172,8 @@ TEST_F(BingoPanelTest, ItemsGoOnFreeCellsOnly) {
   auto fresh = MakeCard(5, 5, Sequential);
   fresh->GetNode(0, 0)->SelectState = NodeSelectState::SelectedRight;
   auto inRowZero = [](const BingoNode* n) { return n->VertIndex == 0; };
-  placed = fresh->RandomCreateToolItem({ToolsItem(ItemType::CoinTool, 2), ToolsItem(ItemType::BingoTool, 5)}, {inRowZero});
+  placed = fresh->RandomCreateToolItem({ToolsItem(ItemType::CoinTool, 2), ToolsItem(ItemType::BingoTool, 5)},
+                                       {inRowZero});
   ASSERT_EQ(placed.size(), 4u);
   EXPECT_EQ(placed[0]->ItemType.Type, ItemType::CoinTool);
   EXPECT_EQ(placed[1]->ItemType.Type, ItemType::CoinTool);

@@ -72,7 +72,8 @@ TEST_F(BingoPowersTest, PicksOnlyPowersInStock) {
   }
   EXPECT_EQ(CountOf(ItemType::XpTool), 2);  // picking takes nothing
 
-  Stock({ToolsItem(ItemType::XpTool, 1), ToolsItem(ItemType::CoinTool, 3), ToolsItem(ItemType::BingoTool, 1)});
+  Stock(
+      {ToolsItem(ItemType::XpTool, 1), ToolsItem(ItemType::CoinTool, 3), ToolsItem(ItemType::BingoTool, 1)});
   std::map<ItemType, int> picks;
   auto powers = BingoPowers::Create<BingoPowers>();
   for (int i = 0; i < 300; ++i) {
@@ -94,7 +95,8 @@ TEST_F(BingoPowersTest, ChargingReportsEveryStepAndPowersUpOnce) {
   for (int i = 0; i < 5; ++i) results.push_back(powers->DoCharge(-1));
   EXPECT_EQ(results, (std::vector<bool>{false, false, false, true, false}));
   EXPECT_EQ(charges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
-  EXPECT_EQ(states, (std::vector<std::pair<PowerState, PowerState>>{{PowerState::Charging, PowerState::PowerUp}}));
+  EXPECT_EQ(states,
+            (std::vector<std::pair<PowerState, PowerState>>{{PowerState::Charging, PowerState::PowerUp}}));
   EXPECT_EQ(powers->NowCharge, 4);
   EXPECT_TRUE(powers->IsFull());
 
@@ -121,8 +123,10 @@ TEST_F(BingoPowersTest, UsingTakesOneFromTheStockOnce) {
   ASSERT_EQ(changes.seen.size(), 1u);
   EXPECT_EQ(changes.seen[0], (std::pair<int64_t, int64_t>{3, 2}));
   // The game record with the new stock is stored.
-  const std::string stored = CFramework::AccountDataManager::GetString("datakey_3", std::string()).value_or("");
-  EXPECT_NE(stored.find(ClientServerLib::JsonHelper::ToJson(*PlayerGD::r().PowerData)), std::string::npos) << stored;
+  const std::string stored =
+      CFramework::AccountDataManager::GetString("datakey_3", std::string()).value_or("");
+  EXPECT_NE(stored.find(ClientServerLib::JsonHelper::ToJson(*PlayerGD::r().PowerData)), std::string::npos)
+      << stored;
 }
 
 TEST_F(BingoPowersTest, TheLastOfAKindLeavesZero) {
@@ -172,12 +176,14 @@ TEST_F(BingoPowersTest, CoolingReportsProgressAndPicksAgainAfterTheTime) {
   EXPECT_FALSE(powers->NowIsUse);
   EXPECT_EQ(powers->NowCharge, 0);
   ASSERT_EQ(progress.size(), 14u);
-  for (size_t i = 0; i < progress.size(); ++i) EXPECT_FLOAT_EQ(progress[i], static_cast<float>(i) / 12.0f) << i;
+  for (size_t i = 0; i < progress.size(); ++i)
+    EXPECT_FLOAT_EQ(progress[i], static_cast<float>(i) / 12.0f) << i;
   driver->Step(10);
   EXPECT_EQ(progress.size(), 14u);
-  EXPECT_EQ(states, (std::vector<std::pair<PowerState, PowerState>>{{PowerState::Charging, PowerState::PowerUp},
-                                                                    {PowerState::PowerUp, PowerState::Cooling},
-                                                                    {PowerState::Cooling, PowerState::Charging}}));
+  EXPECT_EQ(states,
+            (std::vector<std::pair<PowerState, PowerState>>{{PowerState::Charging, PowerState::PowerUp},
+                                                            {PowerState::PowerUp, PowerState::Cooling},
+                                                            {PowerState::Cooling, PowerState::Charging}}));
 }
 
 TEST_F(BingoPowersTest, RapidModeShortensARunningCooling) {

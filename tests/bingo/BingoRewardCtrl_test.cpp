@@ -88,8 +88,9 @@ TEST_F(BingoRewardCtrlTest, FirstRequestMakesASequenceAndSavesOnTheNextFrame) {
   EXPECT_EQ(Stored(), "");
   driver.Step(1);
   ASSERT_NE(Stored(), "");
-  const std::string expected = "{\"3\":{\"index\":2,\"data\":" + ClientServerLib::JsonHelper::ToJson(*record.data) +
-                               ",\"getTimes\":11}}";
+  const std::string expected =
+      "{\"3\":{\"index\":2,\"data\":" + ClientServerLib::JsonHelper::ToJson(*record.data) +
+      ",\"getTimes\":11}}";
   EXPECT_EQ(Stored(), expected);
 }
 

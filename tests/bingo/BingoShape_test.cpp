@@ -36,7 +36,8 @@ class BingoShapeTest : public ::testing::Test {
 TEST_F(BingoShapeTest, FiveByFiveHasThirteenPatternsInIdOrder) {
   BingoShape shape(5, 5);
   ASSERT_EQ(shape.BingoShapes.size(), 13u);
-  for (size_t i = 0; i < shape.BingoShapes.size(); ++i) EXPECT_EQ(shape.BingoShapes[i]->Id, static_cast<int>(i));
+  for (size_t i = 0; i < shape.BingoShapes.size(); ++i)
+    EXPECT_EQ(shape.BingoShapes[i]->Id, static_cast<int>(i));
   EXPECT_EQ(Positions(shape.BingoShapes[0]->Nodes), (Cells{{0, 0}, {0, 4}, {4, 0}, {4, 4}}));
   EXPECT_EQ(Positions(shape.BingoShapes[1]->Nodes), (Cells{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}));
   EXPECT_EQ(Positions(shape.BingoShapes[2]->Nodes), (Cells{{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}));
@@ -48,7 +49,8 @@ TEST_F(BingoShapeTest, FiveByFiveHasThirteenPatternsInIdOrder) {
   for (int column = 0; column < 5; ++column) {
     Cells expected;
     for (int r = 0; r < 5; ++r) expected.emplace_back(column, r);
-    EXPECT_EQ(Positions(shape.BingoShapes[static_cast<size_t>(8 + column)]->Nodes), expected) << "column " << column;
+    EXPECT_EQ(Positions(shape.BingoShapes[static_cast<size_t>(8 + column)]->Nodes), expected)
+        << "column " << column;
   }
   // Cells are shared between the grid and its patterns.
   EXPECT_EQ(shape.BingoShapes[1]->Nodes[2].get(), shape(2, 2));
@@ -170,19 +172,22 @@ TEST_F(BingoShapeTest, Neighbours) {
   EXPECT_EQ(shape.GetNeighborNodes(shape(2, 2), 2).size(), 24u);
   EXPECT_TRUE(shape.GetNeighborNodes(shape(2, 2), 0).empty());
   EXPECT_TRUE(shape.GetNeighborNodes(nullptr, 1).empty());
-  EXPECT_EQ(Positions(shape.GetNeighborLineNodes(shape(0, 2), 2)), (Cells{{1, 2}, {2, 2}, {0, 0}, {0, 1}, {0, 3}, {0, 4}}));
+  EXPECT_EQ(Positions(shape.GetNeighborLineNodes(shape(0, 2), 2)),
+            (Cells{{1, 2}, {2, 2}, {0, 0}, {0, 1}, {0, 3}, {0, 4}}));
   EXPECT_TRUE(shape.GetNeighborLineNodes(shape(0, 2), -1).empty());
 }
 
 TEST_F(BingoShapeTest, PathRunsThroughCellsOfTheAskedState) {
   BingoShape shape(5, 5);
-  EXPECT_EQ(Positions(shape.GetPath(shape(0, 1), shape(3, 1), false)), (Cells{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+  EXPECT_EQ(Positions(shape.GetPath(shape(0, 1), shape(3, 1), false)),
+            (Cells{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
   EXPECT_EQ(Positions(shape.GetPath(shape(2, 2), shape(2, 2), false)), (Cells{{2, 2}}));
   // A wall of selected cells in column 2 blocks every unselected path across.
   for (int r = 0; r < 5; ++r) shape.SetShapeState(2, r, true);
   EXPECT_TRUE(shape.GetPath(shape(0, 0), shape(4, 4), false).empty());
   // A path through the selected wall itself.
-  EXPECT_EQ(Positions(shape.GetPath(shape(2, 0), shape(2, 3), true)), (Cells{{2, 0}, {2, 1}, {2, 2}, {2, 3}}));
+  EXPECT_EQ(Positions(shape.GetPath(shape(2, 0), shape(2, 3), true)),
+            (Cells{{2, 0}, {2, 1}, {2, 2}, {2, 3}}));
   // The end must have the asked state; the start is not tested.
   EXPECT_TRUE(shape.GetPath(shape(0, 0), shape(2, 0), false).empty());
   EXPECT_EQ(shape.GetPath(shape(2, 0), shape(1, 0), false).size(), 2u);

@@ -25,7 +25,8 @@ class CallJournal {
  public:
   std::vector<std::pair<int32_t, uint64_t>> calls;
   static void TwMethods(MethodTable<CallJournal>& t) {
-    t.PrivateMethod("On", &CallJournal::On, LocalMsgHanderAttribute(BingoGameEvent::CallNumber, BingoGameEvent::CallNumberFinish));
+    t.PrivateMethod("On", &CallJournal::On,
+                    LocalMsgHanderAttribute(BingoGameEvent::CallNumber, BingoGameEvent::CallNumberFinish));
   }
 
  private:
@@ -204,7 +205,8 @@ TEST_F(CallNumberManagerTest, RandomScheduleRefusalsAndGuards) {
   for (const Case& c : cases) {
     caller->NoCallNubmers = {99};
     caller->RandomInitCallNumber(c.min, c.max, c.count, c.step);
-    EXPECT_EQ(caller->WillCallNumbers.size(), c.scheduled) << c.min << ".." << c.max << " x" << c.count << " /" << c.step;
+    EXPECT_EQ(caller->WillCallNumbers.size(), c.scheduled)
+        << c.min << ".." << c.max << " x" << c.count << " /" << c.step;
     EXPECT_EQ(caller->NoCallNubmers.size(), c.unscheduled);
     EXPECT_TRUE(caller->AleryCallNumbers.empty());
   }
