@@ -1,5 +1,7 @@
 #include "bingo/BingoPowers.h"
 
+#include "player/PDM.h"
+
 #include "foundation/CTuple.h"
 #include "foundation/RandomHelper.h"
 #include "framework/MessageManger.h"
@@ -11,47 +13,11 @@ namespace Bingo::Core {
 
 using ClientServerLib::RandomHelper;
 
-namespace {
-// The project's message code for a change of the power inventory.
-constexpr int32_t kPowerDataChange = 21;
-
-int64_t PowerSum() {
-  const auto& powers = PlayerGD::r().PowerData;
-  int64_t sum = 0;
-  if (powers) {
-    for (const ToolsItem& item : *powers) sum += item.Count;
-  }
-  return sum;
-}
-}  // namespace
 
 bool BingoPowers::DefaultChangePower(const ToolsItem& change) {
+  // Powers are wealth: they change through the one facade, which saves and announces.
   if (change.Count == 0) return false;
-  const int64_t old = PowerSum();
-  PlayerGD& gd = PlayerGD::r();
-  ToolsItem* entry = nullptr;
-  if (gd.PowerData) {
-    for (ToolsItem& power : *gd.PowerData) {
-      if (power.Type == change.Type) {
-        entry = &power;
-        break;
-      }
-    }
-  }
-  if (!entry && change.Count < 0) return false;
-  const int32_t have = entry ? entry->Count : 0;
-  int32_t sum = 0;
-  if (__builtin_add_overflow(have, change.Count, &sum) || sum < 0) return false;
-  if (!entry) {
-    if (!gd.PowerData) gd.PowerData.emplace();
-    gd.PowerData->push_back(ToolsItem(change.Type, 0));
-    entry = &gd.PowerData->back();
-  }
-  entry->Count = sum;
-  PlayerDataBase<PlayerGD>::Save(false);
-  CFramework::MessageManger::SendMessage(
-      kPowerDataChange, ClientServerLib::Object(ClientServerLib::CTuple<>::Create(old, PowerSum())));
-  return true;
+  return PDM::ChangePower(change, true);
 }
 
 BingoPowers::BingoPowers() = default;
