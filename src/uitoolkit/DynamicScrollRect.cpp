@@ -12,7 +12,9 @@
 namespace CFramework {
 
 namespace {
-float Axis(vantor::Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(vantor::Vector2 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
 }  // namespace
 
 void DynamicScrollRect::Start() {
@@ -76,7 +78,8 @@ void DynamicScrollRect::SetContentSize() {
   vantor::Node* content = _scrollRect ? _scrollRect->content.Get() : nullptr;
   if (!content) return;
   vantor::RectTransform::SetSizeWithCurrentAnchors(
-      *content, _direction == 0 ? vantor::RectTransform::Axis::Horizontal : vantor::RectTransform::Axis::Vertical,
+      *content,
+      _direction == 0 ? vantor::RectTransform::Axis::Horizontal : vantor::RectTransform::Axis::Vertical,
       _itemSize * static_cast<float>(_itemDataCount));
 }
 
@@ -114,7 +117,8 @@ void DynamicScrollRect::RestItemPos() {
     vantor::Node* cell = item.obj.Get();
     if (!cell) continue;
     vantor::Vector3 p = cell->localPosition();
-    const float axisPos = -_dirSign * _itemSize / 2 - _dirSign * _itemSize * static_cast<float>(item.dataIndex);
+    const float axisPos =
+        -_dirSign * _itemSize / 2 - _dirSign * _itemSize * static_cast<float>(item.dataIndex);
     (_direction == 0 ? p.x : p.y) = axisPos;
     cell->SetLocalPosition(p);
   }

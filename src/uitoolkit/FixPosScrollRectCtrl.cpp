@@ -8,7 +8,9 @@
 #include "vantor/core/Time.h"
 
 namespace {
-float SqrLength(vantor::Vector3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+float SqrLength(vantor::Vector3 v) {
+  return v.x * v.x + v.y * v.y + v.z * v.z;
+}
 }  // namespace
 
 void FixPosScrollRectCtrl::OnBeginDrag(vantor::PointerEventData& eventData) {
@@ -29,11 +31,12 @@ void FixPosScrollRectCtrl::OnEndDrag(vantor::PointerEventData& eventData) {
   fixPosState = FixPosState::WaitFixPos;
   const uint64_t generation = ++_generation;
   vantor::Ref<FixPosScrollRectCtrl> self(this);
-  CFramework::SchudleManger::I()->PerFrame(CFramework::SchudleManger::LoopAction([self, generation](float, int) {
-    FixPosScrollRectCtrl* ctrl = self.Get();
-    if (!ctrl || ctrl->_generation != generation) return false;
-    return ctrl->RestTest();
-  }));
+  CFramework::SchudleManger::I()->PerFrame(
+      CFramework::SchudleManger::LoopAction([self, generation](float, int) {
+        FixPosScrollRectCtrl* ctrl = self.Get();
+        if (!ctrl || ctrl->_generation != generation) return false;
+        return ctrl->RestTest();
+      }));
 }
 
 bool FixPosScrollRectCtrl::RestTest() {
@@ -70,14 +73,16 @@ void FixPosScrollRectCtrl::FixPosition() {
 
 void FixPosScrollRectCtrl::JumpToItem(vantor::Node* target, float useTime) {
   if (!target || !scrollRect) return;
-  const bool candidate = std::any_of(_scrollItems.begin(), _scrollItems.end(),
-                                     [target](const vantor::Ref<vantor::Node>& r) { return r.Get() == target; });
+  const bool candidate =
+      std::any_of(_scrollItems.begin(), _scrollItems.end(),
+                  [target](const vantor::Ref<vantor::Node>& r) { return r.Get() == target; });
   if (!candidate) return;
   _selectItem = vantor::Ref<vantor::Node>(target);
   scrollRect->velocity = vantor::Vector3::zero();
   const vantor::Vector3 offset = OffsetOf(target);
   const float half = itemHalfLength * itemHalfLength;
-  const float share = half > 0 ? std::clamp(SqrLength(offset) / half, 0.0f, 1.0f) : (SqrLength(offset) > 0 ? 1.0f : 0.0f);
+  const float share =
+      half > 0 ? std::clamp(SqrLength(offset) / half, 0.0f, 1.0f) : (SqrLength(offset) > 0 ? 1.0f : 0.0f);
   fixPosUseTime = share * useTime;
   vantor::Node* content = scrollRect->content ? scrollRect->content.Get() : scrollRect->node();
   fixPosStart = fixLastPos = content->localPosition();
@@ -85,10 +90,11 @@ void FixPosScrollRectCtrl::JumpToItem(vantor::Node* target, float useTime) {
   fixPosState = FixPosState::FixPosing;
   const uint64_t generation = ++_generation;
   vantor::Ref<FixPosScrollRectCtrl> self(this);
-  CFramework::SchudleManger::I()->PerFrame(CFramework::SchudleManger::LoopAction([self, generation](float t, int) {
-    FixPosScrollRectCtrl* ctrl = self.Get();
-    return ctrl && ctrl->GlideStep(t, generation);
-  }));
+  CFramework::SchudleManger::I()->PerFrame(
+      CFramework::SchudleManger::LoopAction([self, generation](float t, int) {
+        FixPosScrollRectCtrl* ctrl = self.Get();
+        return ctrl && ctrl->GlideStep(t, generation);
+      }));
 }
 
 bool FixPosScrollRectCtrl::GlideStep(float t, uint64_t generation) {

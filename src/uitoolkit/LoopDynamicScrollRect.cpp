@@ -10,9 +10,15 @@
 #include "vantor/ui/RectTransform.h"
 
 namespace {
-float AxisOf(vantor::Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-float AxisOf(vantor::Vector3 v, int axis) { return axis == 0 ? v.x : v.y; }
-float& AxisRef(vantor::Vector3& v, int axis) { return axis == 0 ? v.x : v.y; }
+float AxisOf(vantor::Vector2 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+float AxisOf(vantor::Vector3 v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+float& AxisRef(vantor::Vector3& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
 // Coasting stops below this squared speed.
 constexpr float kStopSqr = 0.001f;
 constexpr float kDecay = 0.95f;
@@ -178,7 +184,8 @@ void LoopDynamicScrollRect::OnBeginDrag(vantor::PointerEventData& eventData) {
 void LoopDynamicScrollRect::OnDrag(vantor::PointerEventData& eventData) {
   if (eventData.button != vantor::PointerEventData::InputButton::Left || !content) return;
   vantor::Vector2 local;
-  if (!vantor::RectTransformUtility::ScreenPointToLocalPointInRectangle(*content, eventData.position, local)) return;
+  if (!vantor::RectTransformUtility::ScreenPointToLocalPointInRectangle(*content, eventData.position, local))
+    return;
   AxisRef(velocity, _direction) = AxisOf(local - _curStartPos, _direction);
   _curStartPos = local;
   DoMoveItems(velocity);

@@ -6,7 +6,8 @@
 void PointerDonwUpListener::OnPointerDown(vantor::PointerEventData& eventData) {
   if (!interactable) return;
   onPointerDown.Invoke();
-  if (PointerInOutListener* hover = CheckHavePointerInOutListener(eventData)) hover->OnPointerEnter(eventData);
+  if (PointerInOutListener* hover = CheckHavePointerInOutListener(eventData))
+    hover->OnPointerEnter(eventData);
 }
 
 void PointerDonwUpListener::OnPointerUp(vantor::PointerEventData&) {
@@ -63,9 +64,15 @@ void DragEventListener::Raise(const std::function<void(DragEventParm)>& callback
   callback(DragEventParm(node(), vantor::Vector3(eventData.position.x, eventData.position.y, 0)));
 }
 
-void DragEventListener::OnBeginDrag(vantor::PointerEventData& eventData) { Raise(onBeginDrag, eventData); }
-void DragEventListener::OnDrag(vantor::PointerEventData& eventData) { Raise(onDrag, eventData); }
-void DragEventListener::OnEndDrag(vantor::PointerEventData& eventData) { Raise(onEndDrag, eventData); }
+void DragEventListener::OnBeginDrag(vantor::PointerEventData& eventData) {
+  Raise(onBeginDrag, eventData);
+}
+void DragEventListener::OnDrag(vantor::PointerEventData& eventData) {
+  Raise(onDrag, eventData);
+}
+void DragEventListener::OnEndDrag(vantor::PointerEventData& eventData) {
+  Raise(onEndDrag, eventData);
+}
 
 void DragEventListener::RegisterType() {
   vantor::TypeRegistry::Register<DragEventListener>("DragEventListener");

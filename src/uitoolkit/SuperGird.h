@@ -137,7 +137,8 @@ class SuperGird {
   // The indexer: row vert, column hori; none (and writes ignored) outside the window.
   T* At(int vert, int hori) const { return InWindow(vert, hori) ? Cell(vert, hori) : nullptr; }
   void Set(int vert, int hori, NodePtr node) {
-    if (InWindow(vert, hori)) _gridNodes[static_cast<size_t>(vert)][static_cast<size_t>(hori)] = std::move(node);
+    if (InWindow(vert, hori))
+      _gridNodes[static_cast<size_t>(vert)][static_cast<size_t>(hori)] = std::move(node);
   }
   T* head() const { return At(0, 0); }
   T* tail() const { return At(_vertNodeCount - 1, _horiNodeCount - 1); }
@@ -319,7 +320,8 @@ class SuperGird {
     if (DataCol(hd->dataIndex) == 0 && hd->pos.x - w / 2 + d.x >= left) d.x = left - (hd->pos.x - w / 2);
     if (DataCol(tl->dataIndex) == _dataHoriNodeCount - 1 && d.x < 0 && tl->pos.x + w / 2 + d.x <= right)
       d.x = right - (tl->pos.x + w / 2);
-    if (DataRow(hd->dataIndex) == 0 && d.y < 0 && hd->pos.y + h / 2 + d.y <= top) d.y = top - (hd->pos.y + h / 2);
+    if (DataRow(hd->dataIndex) == 0 && d.y < 0 && hd->pos.y + h / 2 + d.y <= top)
+      d.y = top - (hd->pos.y + h / 2);
     if (DataRow(tl->dataIndex) == _dataVertNodeCount - 1 && d.y > 0 && tl->pos.y - h / 2 + d.y >= bottom)
       d.y = bottom - (tl->pos.y - h / 2);
     return d;
@@ -335,16 +337,19 @@ class SuperGird {
     const int headCol = DataCol(hd->dataIndex), headRow = DataRow(hd->dataIndex);
     const int tailCol = DataCol(tl->dataIndex), tailRow = DataRow(tl->dataIndex);
     if (headCol > 0 && d.x > 0 && left < headPos.x - w / 2) DoChangeHori(_horiNodeCount - 1, 0);
-    if (tailCol < _dataHoriNodeCount - 1 && d.x < 0 && right > tailPos.x + w / 2) DoChangeHori(0, _horiNodeCount - 1);
+    if (tailCol < _dataHoriNodeCount - 1 && d.x < 0 && right > tailPos.x + w / 2)
+      DoChangeHori(0, _horiNodeCount - 1);
     if (headRow > 0 && d.y < 0 && top > headPos.y + h / 2) DoChangeVert(_vertNodeCount - 1, 0);
-    if (tailRow < _dataVertNodeCount - 1 && d.y > 0 && bottom < tailPos.y - h / 2) DoChangeVert(0, _vertNodeCount - 1);
+    if (tailRow < _dataVertNodeCount - 1 && d.y > 0 && bottom < tailPos.y - h / 2)
+      DoChangeVert(0, _vertNodeCount - 1);
   }
 
   // Moves one column from one end of every row to the other.
   void DoChangeHori(int src, int des) {
     T* hd = head();
     T* tl = tail();
-    if (!hd || !tl || src == des || src < 0 || des < 0 || src >= _horiNodeCount || des >= _horiNodeCount) return;
+    if (!hd || !tl || src == des || src < 0 || des < 0 || src >= _horiNodeCount || des >= _horiNodeCount)
+      return;
     const bool toFront = des < src;
     const float x = toFront ? hd->pos.x - _gridNodeWidth : tl->pos.x + _gridNodeWidth;
     for (auto& row : _gridNodes) {
@@ -396,7 +401,9 @@ class SuperGird {
     return _built && vert >= 0 && hori >= 0 && vert < RowCount() &&
            hori < static_cast<int>(_gridNodes[static_cast<size_t>(vert)].size());
   }
-  T* Cell(int vert, int hori) const { return _gridNodes[static_cast<size_t>(vert)][static_cast<size_t>(hori)].get(); }
+  T* Cell(int vert, int hori) const {
+    return _gridNodes[static_cast<size_t>(vert)][static_cast<size_t>(hori)].get();
+  }
   vantor::Vector3 LayoutPos(int i, int j) const {
     return {_startPos.x + _gridNodeWidth * j, _startPos.y - _gridNodeHeight * i, _startPos.z};
   }

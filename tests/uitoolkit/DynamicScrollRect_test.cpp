@@ -52,10 +52,13 @@ class DynamicScrollRectTest : public ::testing::Test {
     if (!initBeforeStart) Init(rows);
   }
   void Init(int rows) {
-    list->Init(rows, [this](vantor::Node* n, int index) {
-      ++binds;
-      shown[n] = index;
-    }, cell);
+    list->Init(
+        rows,
+        [this](vantor::Node* n, int index) {
+          ++binds;
+          shown[n] = index;
+        },
+        cell);
   }
   std::vector<int> Rows() const {
     std::vector<int> out;
@@ -64,7 +67,8 @@ class DynamicScrollRectTest : public ::testing::Test {
   }
   std::vector<float> Positions() const {
     std::vector<float> out;
-    for (auto& item : list->items()) out.push_back(axis ? item.obj->localPosition().y : item.obj->localPosition().x);
+    for (auto& item : list->items())
+      out.push_back(axis ? item.obj->localPosition().y : item.obj->localPosition().x);
     return out;
   }
   // Moves the content to `p` on the axis and lets the scroll view report it.
@@ -108,8 +112,8 @@ TEST_F(DynamicScrollRectTest, ScrollingRebindsOnlyWhatChangesSides) {
   };
   // Down one row at a time, a jump to the bottom, the bottom's hold and the way back.
   const std::vector<Step> steps = {
-      {120, 1, 1}, {150, 1, 0}, {230, 2, 1}, {110, 1, 1}, {1500, 14, 6},
-      {1450, 14, 0}, {1400, 14, 0}, {1399, 13, 1}, {0, 0, 6}, {-60, 0, 0},
+      {120, 1, 1},   {150, 1, 0},   {230, 2, 1},   {110, 1, 1}, {1500, 14, 6},
+      {1450, 14, 0}, {1400, 14, 0}, {1399, 13, 1}, {0, 0, 6},   {-60, 0, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.p);

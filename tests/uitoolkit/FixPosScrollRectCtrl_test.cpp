@@ -71,7 +71,7 @@ TEST_F(FixPosScrollRectCtrlTest, TheNearestItemGlidesOntoTheCentre) {
   driver.Step(5);
   ASSERT_EQ(finished, (std::vector<vantor::Node*>{near}));
   EXPECT_NEAR(list->AxisPos(near), 0, 1e-3);
-  EXPECT_EQ(updates, 4);  // at 0, 1/30, 2/30 and 3/30 s
+  EXPECT_EQ(updates, 4);                                                       // at 0, 1/30, 2/30 and 3/30 s
   EXPECT_EQ(ctrl->fixPosState, FixPosScrollRectCtrl::FixPosState::FixPosing);  // stays after the glide
   driver.Step(30);
   EXPECT_EQ(finished.size(), 1u);
@@ -98,7 +98,8 @@ TEST_F(FixPosScrollRectCtrlTest, OnEqualDistancesTheEarlierCandidateWins) {
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed);
     auto& items = ctrl->scrollItems();
-    items = {vantor::Ref<vantor::Node>(reversed ? right : left), vantor::Ref<vantor::Node>(reversed ? left : right)};
+    items = {vantor::Ref<vantor::Node>(reversed ? right : left),
+             vantor::Ref<vantor::Node>(reversed ? left : right)};
     EndDrag();
     driver.Step(1);
     EXPECT_EQ(ctrl->selectItem(), reversed ? right : left);

@@ -30,13 +30,17 @@ class LoopDynamicScrollRectTest : public ::testing::Test {
     cell->SetSizeDelta({100, 100});
     cell->SetActive(false);
     list = view->AddComponent<LoopDynamicScrollRect>();
-    list->direction = vertical ? LoopDynamicScrollRect::Direction::Vert : LoopDynamicScrollRect::Direction::Hori;
+    list->direction =
+        vertical ? LoopDynamicScrollRect::Direction::Vert : LoopDynamicScrollRect::Direction::Hori;
     list->onMove = [this](Vector3 v) { moves.push_back(v); };
     driver.Step(1);
-    list->Init(1000, [this](vantor::Node* n, int index) {
-      bound.push_back(index);
-      shown[n] = index;
-    }, cell);
+    list->Init(
+        1000,
+        [this](vantor::Node* n, int index) {
+          bound.push_back(index);
+          shown[n] = index;
+        },
+        cell);
   }
   std::vector<int> Indices() const {
     std::vector<int> out;

@@ -26,7 +26,9 @@ vantor::Node* ListenerBox(const char* name, vantor::Node* parent, Vector2 pos, V
   return n;
 }
 
-Vector2 CentreOf(vantor::Node* n) { return vantor::RectTransform::WorldCenter(*n).xy(); }
+Vector2 CentreOf(vantor::Node* n) {
+  return vantor::RectTransform::WorldCenter(*n).xy();
+}
 
 class PointerListenersTest : public ::testing::Test {
  protected:
@@ -122,7 +124,7 @@ class GustureCaptureTest : public PointerListenersTest {
   void SetUp() override {
     PointerListenersTest::SetUp();
     vantor::Node* area = ListenerBox("Area", root, {0, 0}, {1080, 1920});
-    ListenerBox("Item", area, {0, 0}, {200, 200});  // UI inside the area counts too
+    ListenerBox("Item", area, {0, 0}, {200, 200});     // UI inside the area counts too
     ListenerBox("Outside", root, {0, 0}, {100, 100});  // on top, not under a capture
     root->Find("Outside")->SetAnchoredPosition({400, 800});
     capture = area->AddComponent<GustureCapture>();

@@ -179,11 +179,11 @@ TEST(SuperGirdTest, GapsAfterAZoomAreClosed) {
   };
   // 4 x 4 cells of 100 in a 300 x 300 area over a 10 x 10 data grid: one cell of slack.
   const Case cases[] = {
-      {Vector3(-50, 100, 0), 0, Vector3(-100, 100, 0), 0},      // left gap at data column 0: pinned
-      {Vector3(-50, 100, 0), 1, Vector3(-150, 100, 0), 0},      // left gap with data before: a column comes in
-      {Vector3(-100, 50, 0), 0, Vector3(-100, 100, 0), 0},      // top gap at data row 0: pinned
-      {Vector3(-100, 50, 0), 10, Vector3(-100, 150, 0), 0},     // top gap with data above: a row comes in
-      {Vector3(-100, 100, 0), 0, Vector3(-100, 100, 0), 0},     // no gap
+      {Vector3(-50, 100, 0), 0, Vector3(-100, 100, 0), 0},   // left gap at data column 0: pinned
+      {Vector3(-50, 100, 0), 1, Vector3(-150, 100, 0), 0},   // left gap with data before: a column comes in
+      {Vector3(-100, 50, 0), 0, Vector3(-100, 100, 0), 0},   // top gap at data row 0: pinned
+      {Vector3(-100, 50, 0), 10, Vector3(-100, 150, 0), 0},  // top gap with data above: a row comes in
+      {Vector3(-100, 100, 0), 0, Vector3(-100, 100, 0), 0},  // no gap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start.x << "," << c.start.y << " from " << c.startIndex);
