@@ -112,6 +112,20 @@ TEST_F(HttpClientTest, FormPostUrlEncodesTheText) {
   EXPECT_EQ(r->text(), "application/x-www-form-urlencoded|%7B%22a%22%3A%22b%20c%26d%22%7D");
 }
 
+TEST_F(HttpClientTest, FormFieldsAreEncodedOneByOne) {
+  HeadlessDriver driver;
+  auto r = WebRequest::PostFormFields(Url("/form"), {{"msgId", "12"}, {"json", R"({"a":"b&c=d"})"}});
+  r->Send();
+  ASSERT_TRUE(Finish(driver, r));
+  EXPECT_EQ(r->text(), "application/x-www-form-urlencoded|msgId=12&json=%7B%22a%22%3A%22b%26c%3Dd%22%7D");
+
+  auto empty = WebRequest::PostMultipart(Url("/form"), {});
+  empty->Send();
+  ASSERT_TRUE(Finish(driver, empty));
+  EXPECT_EQ(empty->result(), WebRequest::Result::Success);
+  EXPECT_EQ(empty->text(), "application/x-www-form-urlencoded|");
+}
+
 TEST_F(HttpClientTest, MultipartCarriesBinaryFields) {
   HeadlessDriver driver;
   auto r = WebRequest::PostMultipart(Url("/upload"), {HttpField::Binary("Pic", std::vector<uint8_t>(300, 1), "head.jpg"),
@@ -185,6 +199,34 @@ TEST_F(HttpClientTest, RoutineAwaitsAPicture) {
   EXPECT_EQ(image->width, 2);
   EXPECT_EQ(image->height, 3);
   EXPECT_EQ(image->rgba.size(), 24u);
+}
+
+TEST_F(HttpClientTest, DownloadedPictureBecomesATextureAndSprite) {
+  HeadlessDriver driver;
+  auto r = WebRequest::GetTexture(Url("/picture.png"));
+  EXPECT_EQ(r->texture(), nullptr) << "nothing before the reply";
+  r->Send();
+  ASSERT_TRUE(Finish(driver, r));
+  std::shared_ptr<Texture> texture = r->texture("picture.png");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->name, "picture.png");
+  EXPECT_EQ(texture->width, 2);
+  EXPECT_EQ(texture->height, 3);
+  EXPECT_EQ(texture->rgba, std::vector<uint8_t>(24, 0x7F));
+
+  auto sprite = Sprite::Create(texture, {0, 0}, {2, 3});
+  EXPECT_EQ(sprite->texture, texture);
+  EXPECT_EQ(sprite->name, "picture.png");
+  EXPECT_FLOAT_EQ(sprite->size.x, 2);
+  EXPECT_FLOAT_EQ(sprite->size.y, 3);
+  EXPECT_FLOAT_EQ(sprite->pivot.x, 0.5f);
+  EXPECT_FLOAT_EQ(sprite->pivot.y, 0.5f);
+  EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 100);
+
+  auto plain = WebRequest::Get(Url("/picture.png"));
+  plain->Send();
+  ASSERT_TRUE(Finish(driver, plain));
+  EXPECT_EQ(plain->texture(), nullptr) << "only texture requests decode";
 }
 
 TEST(UrlEncodeTest, KeepsOnlyUnreservedCharacters) {

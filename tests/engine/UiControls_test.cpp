@@ -230,7 +230,7 @@ TEST_F(UiControlsTest, ImageAndGroupState) {
 
 TEST(UiEventTest, ListenersAddedOrRemovedWhileRunningAndOwners) {
   HeadlessDriver driver;
-  Event<int> ev;
+  UIEvent<int> ev;
   std::vector<std::string> log;
   int second = 0;
   second = ev.AddListener([&](int v) {

@@ -74,11 +74,36 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const std::str
   return r;
 }
 
+std::shared_ptr<WebRequest> WebRequest::PostFormFields(
+    std::string url, const std::vector<std::pair<std::string, std::string>>& fields) {
+  auto r = Get(std::move(url));
+  r->method_ = "POST";
+  for (const auto& [name, value] : fields) {
+    if (!r->requestBody_.empty()) r->requestBody_ += '&';
+    r->requestBody_ += UrlEncode(name) + "=" + UrlEncode(value);
+  }
+  r->contentType_ = "application/x-www-form-urlencoded";
+  return r;
+}
+
 std::shared_ptr<WebRequest> WebRequest::PostMultipart(std::string url, std::vector<HttpField> fields) {
   auto r = Get(std::move(url));
   r->method_ = "POST";
   r->fields_ = std::move(fields);
+  // libcurl cannot send a multipart body without parts; an empty form goes as an empty post.
+  if (r->fields_.empty()) r->contentType_ = "application/x-www-form-urlencoded";
   return r;
+}
+
+std::shared_ptr<Texture> WebRequest::texture(const std::string& name) const {
+  const DecodedImage* decoded = image();
+  if (!decoded) return nullptr;
+  auto t = std::make_shared<Texture>();
+  t->name = name;
+  t->width = decoded->width;
+  t->height = decoded->height;
+  t->rgba = decoded->rgba;
+  return t;
 }
 
 WebRequest::~WebRequest() {

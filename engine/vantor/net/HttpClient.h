@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "vantor/assets/Sprite.h"
 #include "vantor/core/Routine.h"
 
 namespace vantor {
@@ -59,6 +61,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::shared_ptr<WebRequest> GetTexture(std::string url);
   // A URL-encoded form post whose body is `text`, URL-encoded.
   static std::shared_ptr<WebRequest> PostForm(std::string url, const std::string& text);
+  // A URL-encoded form post of named text fields: "name=value&name=value", each part encoded.
+  static std::shared_ptr<WebRequest> PostFormFields(
+      std::string url, const std::vector<std::pair<std::string, std::string>>& fields);
+  // A multipart form post; with no fields at all it posts an empty URL-encoded form.
   static std::shared_ptr<WebRequest> PostMultipart(std::string url, std::vector<HttpField> fields);
 
   ~WebRequest();
@@ -77,6 +83,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   const std::vector<uint8_t>& data() const { return body_; }
   std::string text() const { return std::string(body_.begin(), body_.end()); }
   const DecodedImage* image() const { return wantsImage_ && result_ == Result::Success ? &image_ : nullptr; }
+  // The downloaded picture as an engine texture named `name` (pixels copied); null unless a
+  // texture request succeeded.
+  std::shared_ptr<Texture> texture(const std::string& name = {}) const;
   const std::vector<HttpField>& fields() const { return fields_; }
   const std::string& requestBody() const { return requestBody_; }
 

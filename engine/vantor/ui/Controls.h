@@ -11,7 +11,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
  public:
-  Event<bool> onValueChanged;
+  UIEvent<bool> onValueChanged;
   // The check mark: faded in while on, out while off.
   Ref<Graphic> graphic;
 
@@ -59,7 +59,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
  public:
   enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
-  Event<float> onValueChanged;
+  UIEvent<float> onValueChanged;
   Ref<Node> fillRect;
   Ref<Node> handleRect;
   Direction direction = Direction::LeftToRight;
@@ -93,8 +93,8 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
 class InputField : public Selectable, public IPointerClickHandler {
  public:
-  Event<std::string> onValueChanged;
-  Event<std::string> onEndEdit;
+  UIEvent<std::string> onValueChanged;
+  UIEvent<std::string> onEndEdit;
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;
   // 0 means no limit; counted in bytes of UTF-8 cut at a character boundary.

@@ -28,7 +28,7 @@ struct PersistentCall {
 };
 
 template <typename... Args>
-class Event {
+class UIEvent {
  public:
   using Listener = std::function<void(Args...)>;
 
@@ -99,8 +99,8 @@ class Event {
 
 // Template form: [{"target": "../Panel", "type": "PanelCtrl", "method": "OnClose", "arg": ...}].
 template <typename... Args>
-struct FieldCodec<Event<Args...>> {
-  static bool Read(const nlohmann::json& j, Event<Args...>& out, const ReadContext& ctx) {
+struct FieldCodec<UIEvent<Args...>> {
+  static bool Read(const nlohmann::json& j, UIEvent<Args...>& out, const ReadContext& ctx) {
     if (!j.is_array()) return false;
     bool ok = true;
     for (auto& e : j) {
@@ -120,7 +120,7 @@ struct FieldCodec<Event<Args...>> {
     }
     return ok;
   }
-  static void Copy(const Event<Args...>& src, Event<Args...>& dst, const CloneMap& map) {
+  static void Copy(const UIEvent<Args...>& src, UIEvent<Args...>& dst, const CloneMap& map) {
     dst.persistent = src.persistent;
     for (auto& call : dst.persistent) call.target = Ref<Node>(map.Map(call.target.Get()));
   }

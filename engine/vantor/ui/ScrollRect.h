@@ -31,7 +31,7 @@ class ScrollRect : public Component,
   bool inertia = true;
   float decelerationRate = 0.135f;
   float scrollSensitivity = 1;
-  Event<Vector2> onValueChanged;
+  UIEvent<Vector2> onValueChanged;
 
   Vector2 velocity() const { return velocity_; }
   void SetVelocity(Vector2 v) { velocity_ = v; }

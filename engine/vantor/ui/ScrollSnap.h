@@ -17,9 +17,9 @@ class HorizontalScrollSnap : public Component, public IBeginDragHandler, public 
   int startingScreen = 0;
   float transitionSpeed = 7.5f;
   float swipeThreshold = 50;
-  Event<int> onPageChanged;
+  UIEvent<int> onPageChanged;
   // Fires when a glide has come to rest, with the page.
-  Event<int> onSelectionChangeEnd;
+  UIEvent<int> onSelectionChangeEnd;
 
   int CurrentPage() const { return currentPage_; }
   int pageCount() const;

@@ -75,7 +75,7 @@ class Selectable : public Component,
 
 class Button : public Selectable, public IPointerClickHandler {
  public:
-  Event<> onClick;
+  UIEvent<> onClick;
   void OnPointerClick(PointerEventData& eventData) override;
   // Clicks from code, with the same checks as a pointer click.
   void Press();

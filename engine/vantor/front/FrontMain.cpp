@@ -1,0 +1,103 @@
+#include "vantor/front/FrontMain.h"
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "vantor/front/HeadlessDriver.h"
+#include "vantor/front/ScriptRunner.h"
+#include "vantor/front/StatusLine.h"
+#include "vantor/front/TerminalFront.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tarnwick                               play in the terminal\n"
+    "       tarnwick --headless --script FILE      run FILE on the headless driver (\"-\" reads stdin)\n"
+    "                [--width N]                   columns of the printed screen (default 80)\n"
+    "script commands, one a line: wait SECONDS, click PATH, hold PATH SECONDS, back,\n"
+    "focus [on|off], show, quit; PATH is a node path under Canvas/UIRoot.\n";
+
+struct Args {
+  bool headless = false;
+  std::string script;
+  bool hasScript = false;
+  int width = 80;
+  bool help = false;
+};
+
+bool Parse(int argc, char** argv, Args& args, std::string& why) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--headless") {
+      args.headless = true;
+    } else if (a == "--script" || a == "--width") {
+      if (i + 1 >= argc) {
+        why = a + " needs a value";
+        return false;
+      }
+      std::string value = argv[++i];
+      if (a == "--script") {
+        args.script = value;
+        args.hasScript = true;
+      } else {
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), args.width);
+        if (ec != std::errc() || p != value.data() + value.size() || args.width < 20 || args.width > 1000) {
+          why = "--width takes a number of columns from 20 to 1000";
+          return false;
+        }
+      }
+    } else if (a == "--help" || a == "-h") {
+      args.help = true;
+    } else {
+      why = "unknown argument '" + a + "'";
+      return false;
+    }
+  }
+  if (args.headless != args.hasScript) {
+    why = args.headless ? "--headless needs --script FILE" : "--script needs --headless";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunFront(int argc, char** argv, std::function<void()> setupGame) {
+  Args args;
+  std::string why;
+  if (!Parse(argc, argv, args, why)) {
+    std::fprintf(stderr, "tarnwick: %s\n%s", why.c_str(), kUsage);
+    return 2;
+  }
+  if (args.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  StatusLine::Reset();
+  try {
+    if (args.headless) {
+      HeadlessDriver driver;
+      if (setupGame) setupGame();
+      ScriptRunner::Options options;
+      options.name = args.script == "-" ? std::string("stdin") : args.script;
+      options.width = args.width;
+      ScriptRunner runner(driver, std::cout, options);
+      return runner.RunFile(args.script);
+    }
+    TerminalFront front;
+    if (setupGame) setupGame();
+    return front.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tarnwick: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "tarnwick: stopped by an unknown exception\n");
+  }
+  return 1;
+}
+
+}  // namespace vantor

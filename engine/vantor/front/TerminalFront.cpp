@@ -1,0 +1,314 @@
+#include "vantor/front/TerminalFront.h"
+
+#include <curses.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "vantor/core/Debug.h"
+#include "vantor/front/StatusLine.h"
+#include "vantor/platform/Application.h"
+#include "vantor/platform/PlayerPrefs.h"
+#include "vantor/platform/Random.h"
+#include "vantor/ui/EventSystem.h"
+#include "vantor/ui/Input.h"
+#include "vantor/ui/RectTransform.h"
+
+namespace vantor {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+bool g_cursesUp = false;
+std::terminate_handler g_previousTerminate = nullptr;
+
+void OnStopSignal(int signo) {
+  g_stopSignal = signo;
+}
+
+// Puts the terminal back as it was, once.
+void CloseCurses() {
+  if (!g_cursesUp) return;
+  g_cursesUp = false;
+  endwin();
+}
+
+void OnTerminate() {
+  CloseCurses();
+  if (g_previousTerminate) g_previousTerminate();
+  std::abort();
+}
+
+// The curses screen, the signal handlers and the terminate hook for the length of a run.
+class CursesSession {
+ public:
+  CursesSession() {
+    std::setlocale(LC_ALL, "");
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) return;
+    set_term(screen_);
+    g_cursesUp = true;
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    curs_set(0);
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &previous_[i]);
+    g_stopSignal = 0;
+    g_previousTerminate = std::set_terminate(OnTerminate);
+  }
+  ~CursesSession() {
+    if (!screen_) return;
+    CloseCurses();
+    delscreen(screen_);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    std::set_terminate(g_previousTerminate);
+  }
+  CursesSession(const CursesSession&) = delete;
+  CursesSession& operator=(const CursesSession&) = delete;
+  bool ok() const { return screen_ != nullptr; }
+
+ private:
+  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+  SCREEN* screen_ = nullptr;
+  struct sigaction previous_[3]{};
+};
+
+bool Within(const Node* hit, const Node* target) {
+  return hit && target && hit->IsChildOf(target);
+}
+
+}  // namespace
+
+TerminalFront::TerminalFront() : world_(std::make_unique<World>()) {}
+
+TerminalFront::~TerminalFront() = default;
+
+void TerminalFront::SetStatus(const std::string& text) {
+  StatusLine::Set(text);
+}
+
+int TerminalFront::FrameRate() {
+  int fps = Application::targetFrameRate();
+  return fps > 0 ? fps : kDefaultFrameRate;
+}
+
+int TerminalFront::Run() {
+  if (!world_) return 2;
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr,
+                 "tarnwick: the terminal front needs a terminal; run `tarnwick --headless --script FILE`\n");
+    return 2;
+  }
+  Random::InitStateFromEntropy();
+  Application::SetRealUrlOpener(true);
+  bool echo = Debug::EchoToStderr();
+  int logToken = Debug::AddListener([this](const std::string& message, const std::string&, LogType type) {
+    if (type != LogType::Error && type != LogType::Exception && type != LogType::Assert) return;
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (logErrors_.size() < 50) logErrors_.push_back(std::string(LogTypeName(type)) + ": " + message);
+  });
+
+  std::exception_ptr failure;
+  {
+    CursesSession session;
+    if (!session.ok()) {
+      Debug::RemoveListener(logToken);
+      std::fprintf(stderr, "tarnwick: cannot open the terminal (is TERM set?)\n");
+      return 2;
+    }
+    Debug::SetEchoToStderr(false);
+    try {
+      Loop();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }  // the terminal is back from here on
+  Debug::SetEchoToStderr(echo);
+  Debug::RemoveListener(logToken);
+  // The game goes first (its destroy callbacks may still write preferences), then the
+  // preferences are saved.
+  world_.reset();
+  if (!PlayerPrefs::Save()) std::fprintf(stderr, "tarnwick: the preferences could not be saved\n");
+  {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    for (const std::string& e : logErrors_) std::fprintf(stderr, "%s\n", e.c_str());
+  }
+  if (failure) std::rethrow_exception(failure);
+  return Application::QuitExitCode();
+}
+
+void TerminalFront::Loop() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  auto next = last;
+  Draw(true);
+  while (true) {
+    if (g_stopSignal) Application::Quit(0);
+    if (Application::IsQuitRequested()) break;
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FrameRate()));
+    // Wait for the frame, taking keys as they come.
+    while (!g_stopSignal && !Application::IsQuitRequested()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+      if (left <= 0) break;
+      timeout(static_cast<int>(left));
+      int ch = getch();
+      if (ch != ERR) HandleKey(ch);
+    }
+    timeout(0);
+    for (int ch = getch(); ch != ERR; ch = getch()) HandleKey(ch);
+    if (g_stopSignal || Application::IsQuitRequested()) continue;
+
+    auto now = Clock::now();
+    double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxDelta);
+    last = now;
+    next += period;
+    if (next < now) next = now;  // a slow frame is not made up with a burst
+
+    StartNextAction();
+    world_->Tick(dt);
+    AfterTick();
+    Draw(false);
+  }
+}
+
+void TerminalFront::HandleKey(int ch) {
+  auto queue = [&](Action::Kind kind, char key) {
+    const HotKey* hot = shown_.Find(key);
+    if (!hot) {
+      StatusLine::Set(std::string("no button has the key ") + key);
+      return;
+    }
+    if (!hot->interactable) {
+      StatusLine::Set(hot->label + " is not interactable");
+      return;
+    }
+    pending_.push_back({kind, *hot});
+  };
+  if (ch == KEY_RESIZE) {
+    Draw(true);
+  } else if (ch == 27) {
+    pending_.push_back({Action::Kind::Back, {}});
+  } else if (ch == KEY_F(10) || ch == 'q') {
+    Application::Quit(0);
+  } else if (ch == '\t') {
+    holdArmed_ = !holdArmed_;
+    Draw(false);
+  } else if (ch >= 'A' && ch <= 'Z') {
+    holdArmed_ = false;
+    queue(Action::Kind::Hold, static_cast<char>(std::tolower(ch)));
+  } else if ((ch >= '1' && ch <= '9') || (ch >= 'a' && ch <= 'z')) {
+    Action::Kind kind = holdArmed_ ? Action::Kind::Hold : Action::Kind::Click;
+    holdArmed_ = false;
+    queue(kind, static_cast<char>(ch));
+  }
+}
+
+void TerminalFront::StartNextAction() {
+  World::SetCurrent(world_.get());
+  while (phase_ == Phase::Idle && !pending_.empty()) {
+    active_ = std::move(pending_.front());
+    pending_.pop_front();
+    if (active_.kind == Action::Kind::Back) {
+      Input::QueueKeyDown(KeyCode::Escape);
+      phase_ = Phase::Down;
+      return;
+    }
+    Node* node = active_.target.node.Get();
+    if (!node || !node->activeInHierarchy()) {
+      StatusLine::Set(active_.target.label + " is gone");
+      continue;
+    }
+    point_ = RectTransform::WorldCenter(*node).xy();
+    Input::QueuePointerMove(point_);
+    Input::QueuePointerDown(0);
+    releaseAt_ = world_->time().unscaledTime + (active_.kind == Action::Kind::Hold ? kHoldSeconds : 0);
+    pressChecked_ = false;
+    phase_ = Phase::Down;
+  }
+}
+
+void TerminalFront::AfterTick() {
+  World::SetCurrent(world_.get());
+  if (phase_ == Phase::Up) {
+    phase_ = Phase::Idle;
+    return;
+  }
+  if (phase_ != Phase::Down) return;
+  if (active_.kind == Action::Kind::Back) {
+    Input::QueueKeyUp(KeyCode::Escape);
+    phase_ = Phase::Up;
+    return;
+  }
+  if (!pressChecked_) {
+    // The press was taken in this frame: say so when it landed elsewhere.
+    pressChecked_ = true;
+    EventSystem* es = EventSystem::Of(world_.get());
+    if (es && !es->enabled()) {
+      StatusLine::Set(active_.target.label + ": input is locked");
+    } else if (es && (es->lastPressFrame() != world_->time().frameCount ||
+                      !Within(es->lastPressHit(), active_.target.node.Get()))) {
+      Node* hit = es->lastPressHit();
+      StatusLine::Set(active_.target.label + ": the press hit " +
+                      (hit ? hit->Path() : std::string("nothing")));
+    }
+  }
+  if (world_->time().unscaledTime + 1e-9 < releaseAt_) return;
+  if (Node* node = active_.target.node.Get()) point_ = RectTransform::WorldCenter(*node).xy();
+  Input::QueuePointerMove(point_);
+  Input::QueuePointerUp(0);
+  phase_ = Phase::Up;
+}
+
+void TerminalFront::Draw(bool force) {
+  World::SetCurrent(world_.get());
+  int rows = LINES, cols = COLS;
+  ScreenTextOptions opts;
+  opts.width = cols;
+  opts.height = std::max(1, rows - 2);
+  opts.reservedKeys = kReservedKeys;
+  shown_ = ScreenText::Render(world_.get(), opts);
+
+  std::vector<std::string> lines = shown_.lines;
+  lines.resize(static_cast<size_t>(std::max(0, rows - 2)));
+  std::string status = StatusLine::Current();
+  std::string help = "Esc back  Tab+key or Shift+letter hold 2 s  q/F10 quit";
+  if (holdArmed_) help = "HOLD: press a hot key to hold it 2 s (Tab cancels)";
+  size_t errors;
+  {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    errors = logErrors_.size();
+  }
+  if (errors) help += "  [" + std::to_string(errors) + " errors, shown on exit]";
+  lines.push_back(status);
+  lines.push_back(help);
+  if (!force && lines == drawn_) return;
+  drawn_ = lines;
+  erase();
+  int row = 0;
+  for (const std::string& line : lines) {
+    if (row >= rows) break;
+    bool statusRow = row == rows - 2;
+    if (statusRow) attron(A_REVERSE);
+    std::string text = ScreenText::Fit(line, cols);
+    if (statusRow)
+      text += std::string(static_cast<size_t>(std::max(0, cols - ScreenText::DisplayWidth(text))), ' ');
+    mvaddstr(row, 0, text.c_str());
+    if (statusRow) attroff(A_REVERSE);
+    ++row;
+  }
+  refresh();
+}
+
+}  // namespace vantor

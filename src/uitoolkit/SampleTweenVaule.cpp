@@ -1,0 +1,55 @@
+#include "uitoolkit/SampleTweenVaule.h"
+
+namespace CFramework {
+
+vantor::Coroutine SampleTweenVaule::ColorTween(vantor::Component* host, vantor::Color start,
+                                               vantor::Color target, float time,
+                                               std::function<void(vantor::Color)> tweenCallback,
+                                               std::function<void()> finishCallback, int colorModel) {
+  CFramework::ColorTween info;
+  info.m_Target = std::move(tweenCallback);
+  info.m_FishCallBack = std::move(finishCallback);
+  info.m_StartColor = start;
+  info.m_TargetColor = target;
+  info.SetColorTweenMode(colorModel);
+  info.m_Duration = time;
+  info.m_IgnoreTimeScale = false;
+  TweenRunner<CFramework::ColorTween> runner;
+  return runner.StartTween(host, info);
+}
+
+vantor::Coroutine SampleTweenVaule::FloatTween(vantor::Component* host, float start, float target, float time,
+                                               std::function<void(float)> tweenCallback,
+                                               std::function<void()> finishCallback) {
+  CFramework::FloatTween info;
+  info.m_Target = std::move(tweenCallback);
+  info.m_FishCallBack = std::move(finishCallback);
+  info.m_StartValue = start;
+  info.m_TargetValue = target;
+  info.m_Duration = time;
+  info.m_IgnoreTimeScale = false;
+  TweenRunner<CFramework::FloatTween> runner;
+  return runner.StartTween(host, info);
+}
+
+vantor::Coroutine SampleTweenVaule::Float0To1Tween(vantor::Component* host, float time,
+                                                   std::function<void(float)> tweenCallback,
+                                                   std::function<void()> finishCallback) {
+  return FloatTween(host, 0, 1, time, std::move(tweenCallback), std::move(finishCallback));
+}
+
+vantor::Coroutine SampleTweenVaule::IntTween(vantor::Component* host, int start, int target, float time,
+                                             std::function<void(int)> tweenCallback,
+                                             std::function<void()> finishCallback) {
+  CFramework::IntTween info;
+  info.m_Target = std::move(tweenCallback);
+  info.m_FishCallBack = std::move(finishCallback);
+  info.m_StartValue = start;
+  info.m_TargetValue = target;
+  info.m_Duration = time;
+  info.m_IgnoreTimeScale = false;
+  TweenRunner<CFramework::IntTween> runner;
+  return runner.StartTween(host, info);
+}
+
+}  // namespace CFramework

@@ -1,0 +1,292 @@
+#include "vantor/front/ScreenText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiTestUtil.h"
+#include "vantor/front/HeadlessDriver.h"
+#include "vantor/ui/Controls.h"
+#include "vantor/ui/RectTransform.h"
+
+namespace vantor {
+namespace {
+
+using testing::MakeBox;
+
+std::shared_ptr<Sprite> Labelled(const std::string& label) {
+  auto s = std::make_shared<Sprite>();
+  s->name = label;
+  s->label = label;
+  return s;
+}
+
+Node* MakeText(const std::string& name, Node* parent, const std::string& text, Vector2 size, Vector2 pos) {
+  Node* n = Node::Create(name, parent);
+  n->SetSizeDelta(size);
+  n->SetAnchoredPosition(pos);
+  n->AddComponent<Text>()->text = text;
+  return n;
+}
+
+Button* MakeButton(const std::string& name, Node* parent, const std::string& label, Vector2 pos,
+                   Vector2 size = {200, 80}) {
+  Node* n = MakeBox(name, parent, size, pos);
+  auto* b = n->AddComponent<Button>();
+  if (!label.empty()) {
+    Node* t = Node::Create("Label", n);
+    RectTransform::Stretch(*t);
+    t->AddComponent<Text>()->text = label;
+  }
+  return b;
+}
+
+// A lobby-like screen with one of each element, a hidden panel, a faded panel and a loose
+// text: what every front draws.
+struct LobbyScreen {
+  Button* play = nullptr;
+  Button* store = nullptr;
+  Slider* volume = nullptr;
+  Toggle* music = nullptr;
+
+  explicit LobbyScreen(Node* root) {
+    Node* lobby = MakeBox("Lobby", root, {1000, 800});
+    MakeText("Title", lobby, "<b>Tarnwick</b> <color=#ff0>Lobby</color>", {600, 80}, {0, 300});
+    MakeBox("Coin", lobby, {80, 80}, {-400, 180})->GetComponent<Image>()->sprite = Labelled("[coin]");
+    MakeText("Coins", lobby, "1,000", {200, 80}, {-250, 180});
+    MakeBox("Gem", lobby, {80, 80}, {250, 180})->GetComponent<Image>()->sprite = Labelled("[gem]");
+    MakeBox("Background", lobby, {100, 100}, {0, 0});  // no label: nothing to show
+    play = MakeButton("Play", lobby, "Play", {-250, 40});
+    store = MakeButton("Store", lobby, "Store", {250, 40});
+    store->SetInteractable(false);
+
+    Node* vol = MakeBox("Volume", lobby, {400, 40}, {0, -100});
+    volume = vol->AddComponent<Slider>();
+    volume->SetValue(0.5f);
+    Node* mus = MakeBox("Music", lobby, {300, 60}, {0, -200});
+    music = mus->AddComponent<Toggle>();
+    MakeText("Label", mus, "Music", {200, 60}, {50, 0});
+    Node* name = MakeBox("Name", lobby, {400, 60}, {0, -300});
+    auto* field = name->AddComponent<InputField>();
+    Node* ph = MakeText("Placeholder", name, "Your name", {400, 60}, {0, 0});
+    field->placeholder = Ref<Graphic>(ph->GetComponent<Text>());
+
+    Node* hidden = MakeBox("Hidden", root, {400, 400});
+    MakeButton("Secret", hidden, "Secret", {0, 0});
+    hidden->SetActive(false);
+
+    Node* faded = MakeBox("Fading", root, {400, 400});
+    faded->AddComponent<CanvasGroup>()->alpha = 0;
+    MakeButton("Ghost", faded, "Ghost", {0, 0});
+
+    MakeText("Version", root, "v1.0", {200, 40}, {0, -900});
+  }
+};
+
+class ScreenTextTest : public ::testing::Test {
+ protected:
+  HeadlessDriver driver;
+  Node* root = nullptr;
+  void SetUp() override { root = Canvas::CreateRoot()->Find("UIRoot"); }
+  ScreenTextFrame Render(int width = 60, int height = 0, std::string reserved = "") {
+    ScreenTextOptions o;
+    o.width = width;
+    o.height = height;
+    o.reservedKeys = std::move(reserved);
+    return ScreenText::Render(&driver.world(), o);
+  }
+};
+
+TEST_F(ScreenTextTest, DrawsEveryVisibleElementOnceWhereItLies) {
+  LobbyScreen scene(root);
+  driver.Step(1);
+  const std::string expected =
+      "┌─ Lobby ──────────────────────────────────────────────────┐\n"
+      "│            Tarnwick Lobby                                │\n"
+      "│    [coin]  1,000                       [gem]             │\n"
+      "│         (1) Play                    (-) Store            │\n"
+      "│                 [#####.....]                             │\n"
+      "│                    (3) [x] Music                         │\n"
+      "│                 [<Your name>]                            │\n"
+      "└──────────────────────────────────────────────────────────┘\n"
+      "                        v1.0\n";
+  ScreenTextFrame frame = Render();
+  EXPECT_EQ(frame.Text(), expected);
+  ASSERT_EQ(frame.hotKeys.size(), 3u);
+  EXPECT_EQ(frame.hotKeys[0].key, '1');
+  EXPECT_EQ(frame.hotKeys[0].path, "Canvas/UIRoot/Lobby/Play");
+  EXPECT_EQ(frame.hotKeys[0].label, "Play");
+  EXPECT_TRUE(frame.hotKeys[0].interactable);
+  EXPECT_EQ(frame.hotKeys[1].path, "Canvas/UIRoot/Lobby/Store");
+  EXPECT_FALSE(frame.hotKeys[1].interactable);
+  EXPECT_EQ(frame.hotKeys[2].path, "Canvas/UIRoot/Lobby/Music");
+  EXPECT_EQ(frame.hotKeys[2].label, "Music");
+  ASSERT_NE(frame.Find('1'), nullptr);
+  EXPECT_EQ(frame.Find('1')->node.Get(), scene.play->node());
+  EXPECT_EQ(frame.Find('4'), nullptr);
+
+  // State shows: the slider's value, the toggle, typed text; and the same tree built again
+  // in another world draws the same bytes.
+  scene.volume->SetValue(1);
+  scene.music->SetIsOn(false);
+  root->Find("Lobby/Name")->GetComponent<InputField>()->SetText("Bob");
+  driver.Step(1);
+  std::string changed = Render().Text();
+  EXPECT_NE(changed.find("[##########]"), std::string::npos) << changed;
+  EXPECT_NE(changed.find("(3) [ ] Music"), std::string::npos) << changed;
+  EXPECT_NE(changed.find("[Bob]"), std::string::npos) << changed;
+  {
+    HeadlessDriver other;
+    LobbyScreen again(Canvas::CreateRoot()->Find("UIRoot"));
+    other.Step(3);
+    ScreenTextOptions o;
+    o.width = 60;
+    EXPECT_EQ(ScreenText::Render(&other.world(), o).Text(), expected);
+  }
+}
+
+TEST_F(ScreenTextTest, HotKeysFollowTheTreeAndSkipReservedKeys) {
+  EXPECT_EQ(ScreenText::HotKeyOrder(""), "123456789abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(ScreenText::HotKeyOrder("q2"), "13456789abcdefghijklmnoprstuvwxyz");
+
+  Node* panel = MakeBox("Panel", root, {1000, 1800});
+  std::vector<Button*> buttons;
+  for (int i = 0; i < 12; ++i) {
+    buttons.push_back(MakeButton("B" + std::to_string(i), panel, "B" + std::to_string(i),
+                                 {0, 800.0f - static_cast<float>(i) * 100}));
+  }
+  driver.Step(1);
+  auto keys = [&](const ScreenTextFrame& f) {
+    std::string out;
+    for (const HotKey& h : f.hotKeys) out += h.key;
+    return out;
+  };
+  ScreenTextFrame first = Render(60, 0, "2a");
+  EXPECT_EQ(keys(first), "13456789bcde");
+  EXPECT_EQ(first.Find('b')->path, "Canvas/UIRoot/Panel/B8");
+
+  // A control switched off keeps its key, so the keys after it do not move; one added at the
+  // end of the tree takes the next key.
+  buttons[3]->SetInteractable(false);
+  MakeButton("Late", panel, "Late", {0, -500});
+  driver.Step(1);
+  ScreenTextFrame second = Render(60, 0, "2a");
+  EXPECT_EQ(keys(second), "13456789bcdef");
+  for (size_t i = 0; i < first.hotKeys.size(); ++i) EXPECT_EQ(second.hotKeys[i].path, first.hotKeys[i].path);
+  EXPECT_FALSE(second.Find('5')->interactable);
+  EXPECT_NE(second.Text().find("(-) B3"), std::string::npos);
+  EXPECT_EQ(second.Text().find("(5)"), std::string::npos);
+  EXPECT_EQ(second.Find('f')->label, "Late");
+
+  // More controls than keys: the rest are drawn without one.
+  for (int i = 0; i < 30; ++i) MakeButton("X" + std::to_string(i), panel, "X" + std::to_string(i), {0, -600});
+  driver.Step(1);
+  ScreenTextFrame full = Render(200);
+  EXPECT_EQ(full.hotKeys.size(), 35u);
+  EXPECT_NE(full.Text().find("( ) X29"), std::string::npos);
+}
+
+TEST_F(ScreenTextTest, LeavesOutWhatIsNotOnScreen) {
+  Node* panel = MakeBox("List", root, {600, 1000});
+  // A viewport showing two of five rows, as a scroll list does.
+  Node* viewport = MakeBox("Viewport", panel, {600, 200});
+  viewport->AddComponent<Mask>();
+  Node* content = Node::Create("Content", viewport);
+  for (int i = 0; i < 5; ++i) {
+    MakeText("Row" + std::to_string(i), content, "Row " + std::to_string(i), {500, 100},
+             {0, 50.0f - static_cast<float>(i) * 100});
+  }
+  MakeButton("Offscreen", content, "Far", {0, -400});
+  // Invisible graphics: no alpha, a disabled component.
+  MakeText("Clear", panel, "clear", {100, 50}, {0, 400})->GetComponent<Text>()->color.a = 0;
+  MakeText("Off", panel, "off", {100, 50}, {0, 300})->GetComponent<Text>()->SetEnabled(false);
+  driver.Step(1);
+  ScreenTextFrame frame = Render(40);
+  EXPECT_EQ(frame.Text(),
+            "┌─ List ───────────────────────────────┐\n"
+            "│    Row 0                             │\n"
+            "│    Row 1                             │\n"
+            "└──────────────────────────────────────┘\n");
+  EXPECT_TRUE(frame.hotKeys.empty());
+}
+
+TEST_F(ScreenTextTest, TextIsMadeSafeForATerminalAndWrapped) {
+  Node* panel = MakeBox("P", root, {1000, 400});
+  MakeText("Evil", panel, "\x1b[2Jred\x07 \xff<3 <size=40>big</size>", {1000, 100}, {0, 100});
+  MakeText("Long", panel, "one two three four five six seven eight nine ten", {1000, 100}, {0, -100});
+  driver.Step(1);
+  EXPECT_EQ(Render(24).Text(),
+            "┌─ P ──────────────────┐\n"
+            "│ ?[2Jred? ?<3 big     │\n"
+            "│ one two three four   │\n"
+            "│ five six seven eight │\n"
+            "│ nine ten             │\n"
+            "└──────────────────────┘\n");
+
+  struct Case {
+    std::string in, sanitized;
+    int width;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain", 5},
+      {"tab\there", "tab here", 8},
+      {"a\r\nb", "a b", 3},
+      {"\xc2\x9b"
+       "1m",
+       "?1m", 3},  // C1 control (CSI)
+      {"\xe2\x80\xae"
+       "abc",
+       "?abc", 4},  // right-to-left override
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", 3},
+      {"\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87", 4},  // two wide characters
+      {"e\xcc\x81", "e\xcc\x81", 1},                                // combining accent
+      {"\xe4\xb8", "??", 2},                                        // cut sequence
+      {"\xed\xa0\x80", "???", 3},                                   // surrogate
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScreenText::Sanitize(c.in), c.sanitized) << c.in;
+    EXPECT_EQ(ScreenText::DisplayWidth(c.sanitized), c.width) << c.in;
+  }
+  EXPECT_EQ(ScreenText::Sanitize("a\nb", true), "a\nb");
+  EXPECT_EQ(ScreenText::Fit("\xe4\xb8\xad\xe6\x96\x87", 3), "\xe4\xb8\xad");
+  EXPECT_EQ(ScreenText::Fit("abc", 5), "abc");
+  EXPECT_EQ(ScreenText::StripRichText("<b>x</b><i>y</i><color=red>z</color><quad size=2/><b/>a<br>"),
+            "xyz<b/>a<br>");
+}
+
+TEST_F(ScreenTextTest, ATooTallTreeFoldsTheLowerPanelsFirst) {
+  Node* a = MakeBox("Under", root, {800, 800});
+  for (int i = 0; i < 3; ++i)
+    MakeText("T" + std::to_string(i), a, "a" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
+  Node* b = MakeBox("Over", root, {800, 800});
+  for (int i = 0; i < 3; ++i)
+    MakeText("T" + std::to_string(i), b, "b" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
+  driver.Step(1);
+  EXPECT_EQ(Render(30).lines.size(), 10u);
+  EXPECT_EQ(Render(30, 10).lines.size(), 10u);  // fits: nothing folds
+  EXPECT_EQ(Render(30, 7).Text(),
+            "┄ Under: 5 lines folded ┄┄┄┄┄┄\n"
+            "┌─ Over ─────────────────────┐\n"
+            "│ b0                         │\n"
+            "│ b1                         │\n"
+            "│ b2                         │\n"
+            "└────────────────────────────┘\n");
+  EXPECT_EQ(Render(30, 4).Text(),
+            "┄ Under: 5 lines folded ┄┄┄┄┄┄\n"
+            "┌─ Over ─────────────────────┐\n"
+            "│ b0                         │\n"
+            "… 3 more lines\n");
+}
+
+TEST_F(ScreenTextTest, SaysSoWithoutAUiRoot) {
+  root->parent()->SetActive(false);
+  ScreenTextFrame frame = Render();
+  ASSERT_EQ(frame.lines.size(), 1u);
+  EXPECT_NE(frame.lines[0].find("Canvas/UIRoot"), std::string::npos);
+  EXPECT_TRUE(frame.hotKeys.empty());
+}
+
+}  // namespace
+}  // namespace vantor
