@@ -6,7 +6,7 @@
 // comes on a later frame (SdkEvents), as the knobs of AdSimulation say.
 //
 //   MobileAds::Initialize([](const AdInitStatus& s) { ... });
-//   auto ad = InterstitialAd::Create("ca-app-pub-4027395168240713/6318270954");
+//   auto ad = InterstitialAd::Create(unitId);   // "ca-app-pub-<publisher>/<unit>"
 //   ad->OnAdLoaded = [] { ... };
 //   ad->OnAdClosed = [] { ... };
 //   ad->LoadAd(AdRequest{});
