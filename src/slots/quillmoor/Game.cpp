@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
 #include "slots/quillmoor/GameTables.h"
+#include "vantor/platform/Random.h"
 
 namespace SlotsGame::Quillmoor {
 namespace {
@@ -60,10 +60,10 @@ constexpr const char* kTypesNames[] = {
     "none",
 };
 
+// Without a range of its own the mathematics draws from the engine's integer range, which
+// the front seeds and tests can script.
 int BuiltInRange(int min, int maxExclusive) {
-  if (maxExclusive <= min) return min;
-  static std::mt19937 engine{std::random_device{}()};
-  return std::uniform_int_distribution<int>(min, maxExclusive - 1)(engine);
+  return vantor::Random::Range(min, maxExclusive);
 }
 
 Game::RandomRange& DefaultRangeHook() {
@@ -180,6 +180,8 @@ void Game::SetTheme(Theme theme) {
     throw std::invalid_argument("Game: unknown theme " + ThemeName(theme));
   }
   _theme = theme;
+  themeCountKey_ = ThemeSpinCountKey();
+  lineMemo_.reset();
   PAYLINES = 1;
   MULTIPLE = 3;
   MACHINE = 1;
@@ -227,10 +229,10 @@ void Game::GetItem(int machine, int reel) {
     throw std::out_of_range("Game: stop " + std::to_string(stop) + " outside reel " + std::to_string(reel));
   }
   std::vector<int>& rows = reel_item.at(machine).at(reel);
-  rows.resize(3);
-  rows[0] = strip[(stop + length - 1) % length];
+  if (rows.size() != 3) rows.resize(3);
+  rows[0] = strip[stop == 0 ? length - 1 : stop - 1];
   rows[1] = strip[stop];
-  rows[2] = strip[(stop + 1) % length];
+  rows[2] = strip[stop + 1 == length ? 0 : stop + 1];
 
   int nudge = 0;
   if (NudgesFromBelow(rows[0])) {
@@ -276,8 +278,7 @@ int Game::LineSymbol(int machine, int reel, int row) const {
   return strip[Wrap(stop - nudge - 1 + row, static_cast<int>(strip.size()))];
 }
 
-int Game::Range(int min, int maxExclusive) {
-  if (range_) return range_(min, maxExclusive);
+int Game::DefaultRange(int min, int maxExclusive) {
   const RandomRange& hook = DefaultRangeHook();
   if (hook) return hook(min, maxExclusive);
   return BuiltInRange(min, maxExclusive);

@@ -13,6 +13,8 @@
 
 namespace SlotsGame::Quillmoor {
 
+class QLMSpinInput;
+
 // Where the spin counters are kept (the account store in the product). Injected so the
 // mathematics can run headless and so tests can watch what it reads and writes.
 class ISpinCountStore {
@@ -110,14 +112,29 @@ class Game {
   // `_bet_index` names no entry of BET.
   void GetWin(int machine);
 
-  // The random numbers of a spin.
-  int Range(int min, int maxExclusive);
+  // One paid draw of every machine of this instance: the lucky streak, the stops with the
+  // theme's restrictions, the window and its nudges, the corrections, the price, and the
+  // counters (saved at the end). The outcome is left in the public fields. A null request
+  // throws std::invalid_argument; a line bet that is not one of BET throws
+  // std::out_of_range before anything changes.
+  void StartSpin(const QLMSpinInput* input);
+  // The same draw from the two values of the request it reads: the line bet and the coins
+  // the player had when the spin was asked for.
+  void StartSpin(std::int64_t lineBet, std::int64_t coinCount);
+  // Writes both spin counters to the counter store (nothing without one).
+  void SaveData();
+
+  // The random numbers of a spin (inline: a draw makes about ten of them).
+  int Range(int min, int maxExclusive) {
+    return range_ ? range_(min, maxExclusive) : DefaultRange(min, maxExclusive);
+  }
   ISpinCountStore* CounterStore() const { return counterStore_.get(); }
   // "QuillmoorSpinCountKey_" + the theme's member name.
   std::string ThemeSpinCountKey() const;
 
   // Process-wide defaults for machines made with the one-argument constructor, so the adapter
-  // can make a Game from a level row alone. An empty range restores the built-in generator.
+  // can make a Game from a level row alone. An empty range restores the engine's range
+  // (vantor::Random::Range).
   static void SetDefaultRandomRange(RandomRange range);
   static void SetDefaultCounterStore(std::shared_ptr<ISpinCountStore> store);
   static std::shared_ptr<ISpinCountStore> DefaultCounterStore();
@@ -157,12 +174,28 @@ class Game {
   std::vector<std::vector<int>> identicals;
 
  private:
+  struct LineMemo;
+  // The memo of line outcomes when the theme has one (GameWin.cpp); null otherwise.
+  LineMemo* LineMemoFor();
+
+  static int DefaultRange(int min, int maxExclusive);
   void ResetSpinState();
   void ReadCounters();
   int LineSymbol(int machine, int reel, int row) const;
 
+  // Stop selection (GameSpin.cpp).
+  int LuckyChance(std::int64_t coinCount);
+  void DrawThemeStops(int machine, int c);
+  void DrawBigbonusStops(int machine, int c);
+  void CorrectDeluxe(int machine, int c);
+  void CorrectAfterWin(int machine, int c);
+  void GroupIdenticalWins();
+  void MoveStop(int machine, int reel, int by);
+
   std::shared_ptr<ISpinCountStore> counterStore_;
   RandomRange range_;
+  std::shared_ptr<LineMemo> lineMemo_;
+  std::string themeCountKey_;  // ThemeSpinCountKey(), kept for the save after every spin
 };
 
 // The member name of a theme ("x5", "bigbonus", ...); a value that names no member gives its

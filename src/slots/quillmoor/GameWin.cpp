@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/GameWinRules.h"
@@ -58,45 +60,109 @@ LineOutcome EvaluateLine(Game::Theme theme, const LineInput& in) {
   return {};
 }
 
-// Appends the number in its general form with seven significant digits ("100", "2.5",
-// "2E+08"), as the engine's log has always shown these wins.
-void AppendSingle(std::string& out, float value) {
-  char buffer[32];
-  if (value > -1e7f && value < 1e7f && value == static_cast<float>(static_cast<std::int32_t>(value))) {
-    // Whole numbers of up to seven digits, the common case, print as integers.
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int32_t>(value));
-    out.append(buffer, end);
-    return;
+// The log line is built in a stack buffer and copied into one string: american writes it for
+// every line it prices, so it must cost little more than the pricing itself.
+class LineText {
+ public:
+  void Put(std::string_view text) {
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
   }
-  int n = std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
-  out.append(buffer, static_cast<std::size_t>(std::max(n, 0)));
-}
+  void Put(char c) { *p_++ = c; }
+  void Put(int value) { p_ = std::to_chars(p_, end_, value).ptr; }
+  // The number in its general form with seven significant digits ("100", "2.5", "2E+08"), as
+  // the engine's log has always shown these wins.
+  void PutSingle(float value) {
+    if (value > -1e7f && value < 1e7f && value == static_cast<float>(static_cast<std::int32_t>(value))) {
+      // Whole numbers of up to seven digits, the common case, print as integers.
+      Put(static_cast<int>(value));
+      return;
+    }
+    const int n = std::snprintf(p_, static_cast<std::size_t>(end_ - p_), "%.7G", static_cast<double>(value));
+    p_ += std::clamp(n, 0, static_cast<int>(end_ - p_) - 1);
+  }
+  std::string Text() const { return std::string(buffer_, static_cast<std::size_t>(p_ - buffer_)); }
 
-void AppendInt(std::string& out, int value) {
-  char buffer[16];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, end);
-}
+ private:
+  // "Result: (" + 3 ints + ") (" + 3 markers + ")  Win: " + a number: well under 128.
+  char buffer_[128];
+  char* p_ = buffer_;
+  char* end_ = buffer_ + sizeof buffer_;
+};
 
 void LogAmericanLine(const std::array<int, 3>& symbols, const std::array<int, 3>& markers, float win) {
-  std::string line;
-  line.reserve(64);
-  line += "Result: (";
+  LineText line;
+  line.Put("Result: (");
   for (int r = 0; r < 3; ++r) {
-    if (r > 0) line += ',';
-    AppendInt(line, symbols[r]);
+    if (r > 0) line.Put(',');
+    line.Put(symbols[r]);
   }
-  line += ") (";
+  line.Put(") (");
   for (int r = 0; r < 3; ++r) {
-    if (r > 0) line += ',';
-    AppendInt(line, markers[r]);
+    if (r > 0) line.Put(',');
+    line.Put(markers[r]);
   }
-  line += ")  Win: ";
-  AppendSingle(line, win);
-  vantor::Debug::Log(line);
+  line.Put(")  Win: ");
+  line.PutSingle(win);
+  vantor::Debug::Log(line.Text());
 }
 
 }  // namespace
+
+// Line outcomes of the themes that price several lines, remembered by the line's three
+// symbols (and for x5 its line, which scales its top award): their rules read nothing else,
+// and a draw prices up to nine lines. Symbols off the strips are evaluated every time.
+struct Game::LineMemo {
+  static constexpr int kMaxId = 128;
+  static constexpr int kMaxSymbols = 16;
+
+  Game::Theme theme{};
+  int multiple = 0;
+  int symbols = 0;  // distinct ids of the strips
+  bool byLine = false;
+  std::array<std::int8_t, kMaxId> slot{};       // id -> its index among them, -1 for others
+  std::vector<WinRules::LineOutcome> outcomes;  // kind 0: not evaluated yet
+
+  const LineOutcome& Get(Game::Theme theme, const LineInput& in, LineOutcome& scratch) {
+    std::size_t index = byLine ? static_cast<std::size_t>(in.line) : 0;
+    for (int r = 0; r < 3; ++r) {
+      const int id = in.symbols[r];
+      const int s = id >= 0 && id < kMaxId ? slot[static_cast<std::size_t>(id)] : -1;
+      if (s < 0) {
+        scratch = EvaluateLine(theme, in);
+        return scratch;
+      }
+      index = index * static_cast<std::size_t>(symbols) + static_cast<std::size_t>(s);
+    }
+    LineOutcome& known = outcomes[index];
+    if (known.kind == Types{}) known = EvaluateLine(theme, in);
+    return known;
+  }
+};
+
+Game::LineMemo* Game::LineMemoFor() {
+  if (_payline <= 1 || _theme == Theme::wildcherry || _theme == Theme::bigbonus) return nullptr;
+  if (lineMemo_ && lineMemo_->theme == _theme && lineMemo_->multiple == MULTIPLE) return lineMemo_.get();
+  auto memo = std::make_shared<LineMemo>();
+  memo->theme = _theme;
+  memo->multiple = MULTIPLE;
+  memo->byLine = _theme == Theme::x5;
+  memo->slot.fill(-1);
+  for (const std::vector<int>& strip : REEL) {
+    for (int id : strip) {
+      if (id < 0 || id >= LineMemo::kMaxId) return nullptr;
+      if (memo->slot[static_cast<std::size_t>(id)] >= 0) continue;
+      if (memo->symbols == LineMemo::kMaxSymbols) return nullptr;
+      memo->slot[static_cast<std::size_t>(id)] = static_cast<std::int8_t>(memo->symbols++);
+    }
+  }
+  const std::size_t cube = static_cast<std::size_t>(memo->symbols) * memo->symbols * memo->symbols;
+  LineOutcome unknown;
+  unknown.kind = Types{};
+  memo->outcomes.assign(cube * (memo->byLine ? paylines.size() : 1), unknown);
+  lineMemo_ = std::move(memo);
+  return lineMemo_.get();
+}
 
 void Game::GetWin(int machine) {
   const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
@@ -118,6 +184,8 @@ void Game::GetWin(int machine) {
   LineInput in{};
   in.multiple = MULTIPLE;
   in.window = &window;
+  LineMemo* memo = LineMemoFor();
+  LineOutcome scratch;
   for (int i = 0; i < lines; ++i) {
     in.line = i;
     for (int r = 0; r < 3; ++r) {
@@ -128,7 +196,7 @@ void Game::GetWin(int machine) {
                           : LineSymbol(machine, r, paylines[i][r]);
     }
 
-    const LineOutcome outcome = EvaluateLine(_theme, in);
+    const LineOutcome& outcome = memo ? memo->Get(_theme, in, scratch) : (scratch = EvaluateLine(_theme, in));
     float w = 0.0f;
     if (outcome.k >= 0) {
       if (_bet_index < 0 || _bet_index >= static_cast<int>(BET.size())) {

@@ -1,0 +1,389 @@
+// Stop selection: one paid draw of a machine. The order of the random draws is part of the
+// mathematics (a scripted range replays a spin exactly), so every draw below is made only
+// where its condition is reached, in the order written.
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/QLMReelItem.h"
+#include "vantor/core/Debug.h"
+
+namespace SlotsGame::Quillmoor {
+namespace {
+
+int Even(int x) {
+  return x - x % 2;
+}
+
+int Wrap(long long position, int length) {
+  long long r = position % length;
+  return static_cast<int>(r < 0 ? r + length : r);
+}
+
+// Counters wrap like the 32-bit counters they are; the store narrows them the same way.
+int Incremented(int value) {
+  return static_cast<int>(static_cast<std::uint32_t>(value) + 1u);
+}
+
+int BetIndexOf(std::int64_t lineBet) {
+  for (std::size_t i = 0; i < Game::BET.size(); ++i) {
+    if (Game::BET[i] == lineBet) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void LogChangedReel(int reel) {
+  vantor::Debug::Log("Change " + std::to_string(reel + 1) + "th reel");
+}
+
+}  // namespace
+
+void Game::StartSpin(const QLMSpinInput* input) {
+  if (input == nullptr) throw std::invalid_argument("Game: a spin needs a QLMSpinInput");
+  StartSpin(input->BetCount(), input->CoinCount);
+}
+
+void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
+  // Refuse a bet the pay arithmetic cannot price before anything moves, so a bad request
+  // neither advances the lucky timer nor the counters. The full 64-bit value is compared: a
+  // bet that only agrees with BET in its low 32 bits is not a bet of BET.
+  const int betIndex = BetIndexOf(lineBet);
+  if (betIndex < 0) {
+    throw std::out_of_range("Game: the line bet " + std::to_string(lineBet) + " is not one of BET");
+  }
+
+  isBonusAvailable = false;
+  _bet_index = betIndex;
+  _win = 0;
+  win_type_name = Types::none;
+  identicals.clear();
+
+  const int c = LuckyChance(coinCount);
+
+  for (int m = 0; m < MACHINE; ++m) {
+    std::vector<int>& stops = reel_index.at(static_cast<std::size_t>(m));
+    for (int r = 0; r < 3; ++r)
+      stops.at(static_cast<std::size_t>(r)) = Range(0, static_cast<int>(REEL.at(r).size()));
+    DrawThemeStops(m, c);
+    for (int r = 0; r < 3; ++r) GetItem(m, r);
+    if (_theme == Theme::deluxe) CorrectDeluxe(m, c);
+    GetWin(m);
+    CorrectAfterWin(m, c);
+    if (MACHINE > 1 && win_machine.at(static_cast<std::size_t>(m)) > 0) identicals.push_back({m});
+  }
+  if (MACHINE > 1) GroupIdenticalWins();
+
+  _win = 0;
+  for (int m = 0; m < MACHINE; ++m) _win += win_machine.at(static_cast<std::size_t>(m));
+
+  spin_count = Incremented(spin_count);
+  theme_spin_count = Incremented(theme_spin_count);
+  SaveData();
+}
+
+void Game::SaveData() {
+  if (!counterStore_) return;
+  static const std::string globalKey = SpinCountKey;  // built once: this runs after every draw
+  counterStore_->SetCount(globalKey, spin_count);
+  counterStore_->SetCount(themeCountKey_, theme_spin_count);
+}
+
+// The lucky streak: returns the lucky chance c of this spin.
+int Game::LuckyChance(std::int64_t coinCount) {
+  const int lucky = LUCKY_BASE + LUCKY_BONUS;
+  if (lucky_timer >= 1) {
+    --lucky_timer;
+    return lucky;
+  }
+  bool start = false;
+  if (spin_count == 0) {
+    start = true;
+  } else if (coinCount < 10LL * BET.at(static_cast<std::size_t>(_bet_index)) * MACHINE) {
+    start = true;
+  } else if (coinCount <= 999) {
+    if (spin_count <= 49) start = Range(0, 100) < 20;
+    if (!start) start = Range(0, 1000) < 5;
+  } else if (coinCount <= 4999) {
+    start = Range(0, 1000) < 4;
+  } else {
+    start = Range(0, 1000) < 3;
+  }
+  if (!start) return LUCKY_BASE;
+  // The streak's first spin is this one.
+  lucky_timer = Range(5, 10) - 1;
+  return lucky;
+}
+
+void Game::DrawThemeStops(int machine, int c) {
+  std::vector<int>& s = reel_index.at(static_cast<std::size_t>(machine));
+  const int L[3] = {static_cast<int>(REEL[0].size()), static_cast<int>(REEL[1].size()),
+                    static_cast<int>(REEL[2].size())};
+
+  // Wild places 0, 1 and L - 1 kept out unless the spin is lucky.
+  auto luckyOrInner = [&](int r) { s[r] = Range(0, 100) < c ? Range(0, L[r]) : Range(2, L[r] - 1); };
+  // Lucky: anywhere, a quarter (or `evenShare`) of them moved onto a symbol.
+  auto luckyEven = [&](int r, int evenShare) {
+    int x = Range(0, L[r]);
+    if (Range(0, 100) < evenShare) x = Even(x);
+    return x;
+  };
+
+  switch (_theme) {
+    case Theme::x5: {
+      s[0] = Range(0, L[0]);
+      if (s[0] >= 16 && s[0] <= 18) s[0] = Range(0, L[0]);
+      s[1] = Range(0, L[1]);
+      if (s[1] == 2) s[1] = Range(0, L[1]);
+      s[2] = Range(0, L[2]);
+      // Reel 2 keeps its wild (place 17) out of the window when reel 0 shows its wild or
+      // reel 1 has it on the middle row.
+      if ((s[0] >= 16 && s[0] <= 18) || s[1] == 2) {
+        int x = Range(0, L[2] - 3);
+        if (x >= 16) x += 3;
+        s[2] = x;
+      }
+      break;
+    }
+    case Theme::x2345: {
+      if (Range(0, 100) < 2 * c) {
+        s[0] = Range(0, L[0]);
+      } else {
+        int x = Range(0, L[0] - 3);
+        if (x >= 9) x += 3;
+        s[0] = x;
+      }
+      if (Range(0, 100) < c) {
+        s[1] = Range(0, L[1]);
+      } else {
+        int x = Range(0, L[1] - 6);
+        if (x >= 4) x += 3;
+        if (x >= 12) x += 3;
+        s[1] = x;
+      }
+      if (Range(0, 100) < 2 * c) {
+        s[2] = Range(0, L[2]);
+      } else {
+        int x = Range(0, L[2] - 3);
+        if (x >= 3) x += 3;
+        // Out of step with reel 0: one of them on a blank, the other on a symbol.
+        if (Range(0, 100) < 70) {
+          const int gap = x + 1 - s[0];
+          x = Wrap(x + (gap < 0 ? -gap : gap) % 2, L[2]);
+        }
+        s[2] = x;
+      }
+      break;
+    }
+    case Theme::triple:
+    case Theme::deluxe:
+    case Theme::tripledouble:
+      for (int r = 0; r < 3; ++r) luckyOrInner(r);
+      break;
+    case Theme::bigbonus:
+      DrawBigbonusStops(machine, c);
+      break;
+    case Theme::wildcherry:
+      for (int r = 0; r < 3; ++r) {
+        if (Range(0, 100) < c) {
+          s[r] = Range(0, L[r]);
+        } else {
+          const int p = Range(0, 100);
+          s[r] = p < 40 ? Range(2, L[r] - 1) : Range(1, L[r]);
+        }
+      }
+      break;
+    case Theme::rwb:
+      for (int r = 0; r < 3; ++r) s[r] = Range(0, 100) < c ? luckyEven(r, 25) : Range(2, L[r] - 1);
+      break;
+    case Theme::x50:
+    case Theme::x100: {
+      const int evenShare = _theme == Theme::x50 ? 25 : 15;
+      for (int r = 0; r < 3; ++r) {
+        if (Range(0, 100) < c) {
+          s[r] = luckyEven(r, evenShare);
+        } else {
+          // Place 8 (the symbol 8, or the multiplier on reel 2) only when lucky.
+          int x = Range(0, L[r] - 1);
+          if (x >= 8) x += 1;
+          s[r] = x;
+        }
+      }
+      break;
+    }
+    case Theme::triple9: {
+      luckyOrInner(0);
+      luckyOrInner(1);
+      if (Range(0, 100) < c) {
+        s[2] = Range(0, L[2]);
+      } else {
+        int x = Range(2, L[2] - 1);
+        if (c < 50 && Range(0, 100) < 5) x = Wrap(x + (x + 1 - s[0]) % 2, L[2]);
+        s[2] = x;
+      }
+      break;
+    }
+    case Theme::x10:
+    case Theme::triplex4:
+    case Theme::american:
+      break;  // the base draws stand
+  }
+}
+
+void Game::DrawBigbonusStops(int machine, int c) {
+  std::vector<int>& s = reel_index.at(static_cast<std::size_t>(machine));
+  const int L[3] = {static_cast<int>(REEL[0].size()), static_cast<int>(REEL[1].size()),
+                    static_cast<int>(REEL[2].size())};
+  if (theme_spin_count == 0) {
+    // The theme's first spin on the account shows exactly one wild, on the middle row.
+    s[0] = 2 * Range(0, 6);
+    if (s[0] > 3) s[0] += 2;
+    s[1] = 2 * Range(s[0] == 0 ? 1 : 0, 5);
+    if (s[1] > 1) s[1] += 2;
+    if (s[1] > 7) s[1] += 2;
+    if (s[0] != 0 && s[1] != 0) {
+      s[2] = 0;
+    } else {
+      s[2] = 2 * Range(1, 5);
+      if (s[2] > 5) s[2] += 2;
+    }
+  } else {
+    if (Range(0, 100) < c) {
+      s[0] = 2 * Range(0, L[0] / 2);
+    } else {
+      s[0] = Range(0, L[0]);
+      if (s[0] == 0) s[0] = Range(0, L[0]);
+    }
+    if (Range(0, 100) < c) {
+      s[1] = 2 * Range(0, L[1] / 2);
+      if (s[1] != 0 && s[0] != 0) s[1] = 2 * Range(0, L[1] / 2);
+    } else {
+      s[1] = Range(0, L[1]);
+      if (s[1] == 0) s[1] = Range(0, L[1]);
+    }
+    if (Range(0, 100) < c) {
+      s[2] = 2 * Range(0, L[2] / 2);
+      if (s[2] != 0 && s[1] != 0 && s[0] != 0) s[2] = 2 * Range(0, L[2] / 2);
+    } else {
+      s[2] = Range(0, L[2]);
+    }
+  }
+  // The multiplier of the spin's wilds; the large values are drawn twice as rarely.
+  const int count = static_cast<int>(BONUS.size());
+  bonus_index = Range(0, count);
+  if (BONUS.at(static_cast<std::size_t>(bonus_index)) > 5) bonus_index = Range(0, count);
+  MULTIPLE = BONUS.at(static_cast<std::size_t>(bonus_index));
+}
+
+void Game::MoveStop(int machine, int reel, int by) {
+  const int length = static_cast<int>(REEL.at(reel).size());
+  int& stop = reel_index.at(static_cast<std::size_t>(machine)).at(static_cast<std::size_t>(reel));
+  stop = Wrap(static_cast<long long>(length) + stop + by, length);
+  GetItem(machine, reel);
+}
+
+void Game::CorrectDeluxe(int machine, int c) {
+  const auto& window = reel_item.at(static_cast<std::size_t>(machine));
+  std::vector<int>& nudges = reel_adjust.at(static_cast<std::size_t>(machine));
+
+  // Three family symbols on the middle row after the nudge: most of them are broken up.
+  bool allFamilies = true;
+  for (int r = 0; r < 3; ++r) allFamilies = allFamilies && window[r][1 - nudges[r]] >= 11;
+  if (allFamilies && Range(0, 100) < 100 - c) {
+    const int k = Range(0, 3);
+    LogChangedReel(k);
+    const int n = nudges[k];
+    const int d = n == 0 ? (window[k][1] % 10 == 1 ? 1 : -1) : -2 * n;
+    nudges[k] = 0;
+    MoveStop(machine, k, d);
+  }
+
+  // Three wilds of value 2 on the middle row (before any nudge): most move on one place.
+  if (window[0][1] == 2 && window[1][1] == 2 && window[2][1] == 2 && Range(0, 100) < 100 - c) {
+    const int k = Range(0, 3);
+    LogChangedReel(k);
+    MoveStop(machine, k, 1);
+  }
+}
+
+void Game::CorrectAfterWin(int machine, int c) {
+  const auto m = static_cast<std::size_t>(machine);
+  switch (_theme) {
+    case Theme::bigbonus: {
+      const Types kind = win_type.at(m).at(0);
+      if (kind == Types::none || kind == Types::super_triple__bonus) return;
+      const auto& window = reel_item.at(m);
+      if (window[0][1] == 1 || window[1][1] == 1 || window[2][1] == 1) isBonusAvailable = true;
+      return;
+    }
+    case Theme::american: {
+      if (c >= 50) return;
+      if (win_machine.at(m) <= 10LL * BET.at(static_cast<std::size_t>(_bet_index))) return;
+      if (Range(0, 100) >= 100 - c) return;
+      const int k = Range(0, 3);
+      const int n = reel_adjust.at(m).at(static_cast<std::size_t>(k));
+      const int v = reel_item.at(m).at(static_cast<std::size_t>(k)).at(static_cast<std::size_t>(1 - n));
+      const int variant = v % 10;
+      int d = -1;
+      if (v >= 11 && variant == 3) {
+        d = n == 0 ? 2 : n;
+      } else if (v >= 11 && (variant == 1 || variant == 2)) {
+        d = n == 0 ? variant : -2 * n;
+      }
+      MoveStop(machine, k, d);
+      GetWin(machine);
+      return;
+    }
+    case Theme::x10: {
+      if (win_machine.at(m) <= 0) return;
+      std::vector<int>& stops = reel_index.at(m);
+      if (stops[0] != 0 && stops[1] != 0 && stops[2] != 0) return;
+      const float threshold = 100.0f - 0.75f * static_cast<float>(c);
+      if (!(static_cast<float>(Range(0, 100)) < threshold)) return;
+      for (int r = 0; r < 3; ++r) {
+        if (stops[r] != 0) continue;
+        stops[r] = Range(0, static_cast<int>(REEL[r].size()));
+        GetItem(machine, r);
+      }
+      GetWin(machine);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Machines whose line 0 shows the same symbols pay once per machine of their group.
+void Game::GroupIdenticalWins() {
+  auto sameLine = [this](int a, int b) {
+    for (int r = 0; r < 3; ++r) {
+      const int row = paylines[0][r];
+      if (reel_item.at(a).at(r).at(row) != reel_item.at(b).at(r).at(row)) return false;
+    }
+    return true;
+  };
+  std::size_t i = 1;
+  while (i < identicals.size()) {
+    bool merged = false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (sameLine(identicals[j].front(), identicals[i].front())) {
+        identicals[j].insert(identicals[j].end(), identicals[i].begin(), identicals[i].end());
+        identicals.erase(identicals.begin() + static_cast<std::ptrdiff_t>(i));
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) ++i;
+  }
+  std::erase_if(identicals, [](const std::vector<int>& group) { return group.size() < 2; });
+  for (const std::vector<int>& group : identicals) {
+    for (int machine : group) {
+      std::int64_t& win = win_machine.at(static_cast<std::size_t>(machine));
+      win *= static_cast<std::int64_t>(group.size());
+      vantor::Debug::Log("Machine #" + std::to_string(machine) + " Win = " + std::to_string(win));
+    }
+  }
+}
+
+}  // namespace SlotsGame::Quillmoor

@@ -1,0 +1,37 @@
+#pragma once
+// Spin counters kept in memory: headless runs of the mathematics and tests use it in place of
+// the account store.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "slots/quillmoor/Game.h"
+
+namespace SlotsGame::Quillmoor {
+
+class MemorySpinCountStore : public ISpinCountStore {
+ public:
+  std::optional<std::int64_t> GetCount(const std::string& key) override {
+    for (const auto& [k, v] : values_) {
+      if (k == key) return v;
+    }
+    return std::nullopt;
+  }
+  void SetCount(const std::string& key, int value) override {
+    // A machine writes the same two keys after every draw: a short list beats hashing them.
+    for (auto& [k, v] : values_) {
+      if (k == key) {
+        v = value;
+        return;
+      }
+    }
+    values_.emplace_back(key, value);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::int64_t>> values_;
+};
+
+}  // namespace SlotsGame::Quillmoor

@@ -1,0 +1,199 @@
+#include "slots/quillmoor/QuillmoorMachine.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "framework/Util.h"
+#include "slots/common/MachineConfigReader.h"
+#include "slots/core/MatchResults.h"
+#include "slots/core/SlotsPayLine.h"
+#include "vantor/core/Debug.h"
+
+namespace SlotsGame::Quillmoor {
+namespace {
+
+std::unique_ptr<Game> MakeGame(const ExcelReadCode::SlotsLevelConfig& row,
+                               std::shared_ptr<ISpinCountStore> store, Game::RandomRange range,
+                               bool processDefaults) {
+  try {
+    if (processDefaults) return std::make_unique<Game>(row.GameType);
+    return std::make_unique<Game>(row.GameType, std::move(store), std::move(range));
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument("QuillmoorMachine " + row.MachineId + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+QuillmoorMachine::QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
+                                   std::shared_ptr<Commom::IMachineConfigSource> source)
+    : Commom::BaseSlotsMachine<QLMReelItem>(row.MachineId, std::move(source)),
+      levelConfig_(row),
+      game_(MakeGame(row, nullptr, {}, true)) {}
+
+QuillmoorMachine::QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
+                                   std::shared_ptr<Commom::IMachineConfigSource> source,
+                                   std::shared_ptr<ISpinCountStore> counterStore, Game::RandomRange range)
+    : Commom::BaseSlotsMachine<QLMReelItem>(row.MachineId, std::move(source)),
+      levelConfig_(row),
+      game_(MakeGame(row, std::move(counterStore), std::move(range), false)) {}
+
+std::vector<int64_t> QuillmoorMachine::KnownLineBets() {
+  return {Game::BET.begin(), Game::BET.end()};
+}
+
+void QuillmoorMachine::InitEngine() {
+  Commom::BaseSlotsMachine<QLMReelItem>::InitEngine();
+  auto reels = Commom::MachineConfigReader::GetReels(MachineConfigs());
+  if (!reels || *reels != std::vector<int>{3, 3, 3}) {
+    CFramework::Util::LogError(configFile() + ": \"Reels\" must be three reels of three rows");
+  }
+}
+
+void QuillmoorMachine::CacheReelItems() {
+  auto& cache = MutableItemCaches();
+  int largest = 0;
+  auto add = [&](int id) {
+    largest = std::max(largest, id);
+    std::string key = SymbolKey(id);
+    if (!cache.ContainsKey(key)) cache.TryAdd(std::move(key), std::make_shared<QLMReelItem>(id));
+  };
+  for (const std::vector<int>& strip : game_->REEL) {
+    for (int id : strip) add(id);
+  }
+  for (int value : game_->BONUS) add(value + kBonusKeyOffset);
+  RebuildRandomList();
+
+  // The same symbols by id, so a draw does not look its nine cells up by text.
+  symbolById_.assign(static_cast<std::size_t>(largest) + 1, nullptr);
+  for (const auto& [key, symbol] : cache) {
+    if (symbol && symbol->QLMID() >= 0 && symbol->QLMID() <= largest) symbolById_[symbol->QLMID()] = symbol;
+  }
+
+  SetEngineReelResultItems(game_->GetReelResultItems());
+  const auto& engine = Engine();
+  if (!engine) return;
+  const auto& reels = engine->Reels();
+  for (std::size_t i = 0; i < reels.size() && i < game_->REEL.size(); ++i) {
+    if (!reels[i]) continue;
+    std::vector<Symbol> strip;
+    strip.reserve(game_->REEL[i].size());
+    for (int id : game_->REEL[i]) strip.push_back(GetReelItem(SymbolKey(id)));
+    reels[i]->SetReelItems(std::move(strip));
+  }
+}
+
+void QuillmoorMachine::AddPayLines() {
+  const auto& engine = Engine();
+  if (!engine) return;
+  std::vector<Core::PayLinePtr<QLMReelItem>> lines;
+  const auto gameLines = game_->GetPayLines();
+  for (std::size_t i = 0; i < gameLines.size(); ++i) {
+    const auto& rows = gameLines[i];
+    // Engine row r holds window row r: the line crosses the rows `Game` reads.
+    lines.push_back(std::make_shared<Core::SlotsPayLine<QLMReelItem>>(
+        static_cast<int>(i), std::vector<int>{rows[0], rows[1], rows[2]}));
+  }
+  engine->AddPayLines(lines);
+}
+
+void QuillmoorMachine::InitFnish() {
+  betListValid_ = ValidateBetList(KnownLineBets());
+}
+
+const QuillmoorMachine::Symbol& QuillmoorMachine::CachedSymbol(int id) const {
+  if (id >= 0 && static_cast<std::size_t>(id) < symbolById_.size()) return symbolById_[id];
+  return noSymbol_;
+}
+
+void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<int>>& reelItems) {
+  const auto& engine = Engine();
+  if (reelItems.empty() || !engine) return;
+  const auto& reels = engine->Reels();
+  for (std::size_t r = 0; r < reels.size() && r < reelItems.size(); ++r) {
+    if (!reels[r]) continue;
+    Core::CellList<QLMReelItem>& cells = reels[r]->ResultItems();
+    for (std::size_t i = 0; i < cells.size() && i < reelItems[r].size(); ++i) {
+      if (!cells[i]) continue;
+      const Symbol& symbol = CachedSymbol(reelItems[r][i]);
+      if (cells[i]->Id() != symbol) cells[i]->SetId(symbol);
+    }
+  }
+}
+
+Core::SpinResultPtr<QLMReelItem> QuillmoorMachine::Spin(Core::SpinInputPtr input) {
+  const auto* request = dynamic_cast<const QLMSpinInput*>(input.get());
+  if (!request)
+    throw std::invalid_argument("QuillmoorMachine " + Id() + ": the spin request is not a QLMSpinInput");
+  game_->StartSpin(request);
+  SetEngineReelResultItems(game_->reel_item.at(0));
+  prevResult_ = std::move(nowResult_);
+  nowResult_ = std::make_shared<Core::SpinResult<QLMReelItem>>(std::move(input));
+  BuildResult();
+  return nowResult_;
+}
+
+void QuillmoorMachine::BuildResult() {
+  const auto& engine = Engine();
+  if (!engine || !nowResult_) return;
+  if (levelConfig_.GameType == Game::Theme::wildcherry) {
+    // The cherries count anywhere in the window: the markers of line 0 are their rows.
+    const auto& markers = game_->win_position.at(0);
+    if (markers.empty() || markers[0].size() < 3) return;
+    Core::CellList<QLMReelItem> cells;
+    for (int i = 0; i < 3; ++i) {
+      const int row = markers[0][i];
+      if (row == -1) continue;
+      if (auto cell = engine->GetItem(i, row)) cells.push_back(std::move(cell));
+    }
+    if (!cells.empty()) {
+      nowResult_->AddMatch(std::make_shared<Core::ItemMatchResult<QLMReelItem>>(
+          std::string(), static_cast<double>(game_->win_payline.at(0).at(0)), std::move(cells)));
+    }
+    return;
+  }
+  const auto& lineWins = game_->win_payline.at(0);
+  const auto& lineMarkers = game_->win_position.at(0);
+  for (const auto& [id, line] : engine->PayLines()) {
+    if (!line || id < 0 || static_cast<std::size_t>(id) >= lineWins.size()) continue;
+    if (static_cast<std::size_t>(id) >= lineMarkers.size() || lineMarkers[id].empty()) continue;
+    if (lineWins[id] <= 0) continue;
+    nowResult_->AddMatch(
+        std::make_shared<Core::LineMatchResult<QLMReelItem>>(line, static_cast<double>(lineWins[id])));
+  }
+}
+
+void QuillmoorMachine::RebuildAdjustResult() {
+  SetEngineReelResultItems(game_->GetReelAdjustResultItems());
+}
+
+Game::Types QuillmoorMachine::GetMaxWinType() const {
+  const auto& kinds = game_->win_type.at(0);
+  if (kinds.empty()) return Game::Types::none;
+  Game::Types best = kinds.front();
+  for (Game::Types kind : kinds) {
+    if (kind < best) best = kind;
+  }
+  return best;
+}
+
+QuillmoorMachine::Symbol QuillmoorMachine::GetBounsReelItem(int id) const {
+  return GetReelItem(SymbolKey(id + kBonusKeyOffset));
+}
+
+void QuillmoorMachine::PrintReslt(const std::string& tag, const std::vector<std::vector<int>>& reslut) {
+  std::string text = tag + ":\r\n";
+  if (!reslut.empty()) {
+    for (std::size_t row = 0; row < reslut[0].size(); ++row) {
+      for (const auto& reel : reslut) {
+        if (row < reel.size()) text += std::to_string(reel[row]);
+        text += ",";
+      }
+      text += "\r\n";
+    }
+  }
+  vantor::Debug::Log(text);
+}
+
+}  // namespace SlotsGame::Quillmoor

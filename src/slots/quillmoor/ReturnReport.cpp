@@ -1,0 +1,139 @@
+#include "slots/quillmoor/ReturnReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "slots/common/MemoryMachineConfigSource.h"
+#include "slots/quillmoor/MemorySpinCountStore.h"
+#include "slots/quillmoor/QuillmoorMachine.h"
+
+namespace SlotsGame::Quillmoor {
+namespace {
+
+// xoshiro256** seeded through splitmix64; whole numbers in a range by Lemire's multiply and
+// rejection, so every value has exactly the same chance.
+class SeededRange {
+ public:
+  explicit SeededRange(std::uint64_t seed) {
+    for (auto& word : s_) {
+      seed += 0x9E3779B97F4A7C15ULL;
+      std::uint64_t z = seed;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+      word = z ^ (z >> 31);
+    }
+  }
+  int Range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    std::uint64_t m = static_cast<std::uint64_t>(Next32()) * span;
+    auto low = static_cast<std::uint32_t>(m);
+    if (low < span) {
+      const std::uint32_t threshold = (0u - span) % span;
+      while (low < threshold) {
+        m = static_cast<std::uint64_t>(Next32()) * span;
+        low = static_cast<std::uint32_t>(m);
+      }
+    }
+    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(m >> 32));
+  }
+
+ private:
+  static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  std::uint32_t Next32() {
+    const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 45);
+    return static_cast<std::uint32_t>(result >> 32);
+  }
+  std::uint64_t s_[4];
+};
+
+std::shared_ptr<Commom::MemoryMachineConfigSource> ModuleWorkbook() {
+  auto source = std::make_shared<Commom::MemoryMachineConfigSource>();
+  std::string bets = "[";
+  for (std::size_t i = 0; i < Game::BET.size(); ++i) bets += (i ? "," : "") + std::to_string(Game::BET[i]);
+  bets += "]";
+  source->workbooks["SlotLevelConfig_QLM"].vertSheets["MachineConfig"] = {{"Reels", "[3,3,3]"},
+                                                                          {"BetList", bets}};
+  return source;
+}
+
+}  // namespace
+
+ThemeReturn MeasureThemeReturn(Game::Theme theme, const ReturnReportSettings& settings,
+                               Game::RandomRange range, std::shared_ptr<ISpinCountStore> counters) {
+  if (std::find(Game::BET.begin(), Game::BET.end(), settings.lineBet) == Game::BET.end()) {
+    throw std::invalid_argument("the line bet " + std::to_string(settings.lineBet) + " is not one of BET");
+  }
+  if (settings.spinCount < 0) throw std::invalid_argument("the spin count must be 0 or more");
+  if (!range) {
+    auto stream =
+        std::make_shared<SeededRange>(settings.seed * 0x100000001B3ULL + static_cast<std::uint64_t>(theme));
+    range = [stream](int min, int max) { return stream->Range(min, max); };
+  }
+  if (!counters) {
+    counters = std::make_shared<MemorySpinCountStore>();
+    counters->SetCount(Game::SpinCountKey, settings.spinCount);
+  }
+
+  ThemeReturn result;
+  result.theme = theme;
+  result.machines = theme == Game::Theme::triplex4 ? 4 : 1;
+  auto source = ModuleWorkbook();
+  std::vector<std::unique_ptr<QuillmoorMachine>> machines;
+  for (int i = 0; i < result.machines; ++i) {
+    ExcelReadCode::SlotsLevelConfig row;
+    row.Id = static_cast<int>(theme);
+    row.Level = static_cast<int>(theme);
+    row.MachineId = ThemeName(theme);
+    row.GameType = theme;
+    machines.push_back(std::make_unique<QuillmoorMachine>(row, source, counters, range));
+    machines.back()->InitMachine();
+  }
+
+  const std::int64_t totalBet = settings.lineBet * result.machines;
+  auto request = std::make_shared<QLMSpinInput>(Core::SlotSpinType::Cost, settings.lineBet);
+  request->CoinCount = settings.coins;
+  const int bound = std::max(settings.maxDrawsPerSpin, 1);
+  for (std::int64_t spin = 0; spin < settings.spins; ++spin) {
+    double payout = 0;
+    bool kept = false;
+    for (int attempt = 0; attempt < bound && !kept; ++attempt) {
+      payout = 0;
+      for (auto& machine : machines) payout += machine->Spin(request)->PayOutSum();
+      ++result.draws;
+      kept = payout / static_cast<double>(totalBet) < 100.0;
+    }
+    ++result.paidSpins;
+    result.staked += totalBet;
+    if (!kept) {
+      ++result.unsettled;
+      continue;
+    }
+    const auto win = static_cast<std::int64_t>(payout);
+    result.credited += win;
+    if (win >= 1) ++result.winningSpins;
+  }
+  return result;
+}
+
+std::string FormatThemeReturn(const ThemeReturn& result, double seconds) {
+  const double rate = seconds > 0 ? static_cast<double>(result.paidSpins) / seconds : 0.0;
+  char line[256];
+  std::snprintf(line, sizeof line, "theme=%s draws=%lld rtp=%.4f hit=%.4f accept=%.4f draws_per_s=%lld",
+                ThemeName(result.theme).c_str(), static_cast<long long>(result.paidSpins), result.Rtp(),
+                result.HitRate(), result.AcceptRate(), static_cast<long long>(std::llround(rate)));
+  return line;
+}
+
+}  // namespace SlotsGame::Quillmoor
