@@ -12,6 +12,7 @@
 #include "vantor/core/Debug.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/platform/AdSimulation.h"
+#include "vantor/platform/PlatformStatus.h"
 #include "vantor/platform/SdkEvents.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/Graphic.h"
@@ -156,7 +157,9 @@ TEST_F(AdsSdkTest, AnInterstitialShowsOnceOpensAndClosesByItself) {
   driver.RunFor(1.0);
   ASSERT_TRUE(ad->IsLoaded());
   const uint64_t shownAt = driver.frame();
+  PlatformStatus::Clear();
   ad->Show();
+  EXPECT_EQ(PlatformStatus::Last(), "Simulated interstitial shown");
   EXPECT_FALSE(ad->IsLoaded()) << "a shown advert is used up";
   ad->Show();
   ad->LoadAd(AdRequest{});

@@ -11,6 +11,7 @@
 #include "vantor/core/Object.h"
 #include "vantor/core/World.h"
 #include "vantor/platform/Application.h"
+#include "vantor/platform/PlatformStatus.h"
 #include "vantor/platform/SdkEvents.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/Graphic.h"
@@ -199,6 +200,11 @@ uint64_t AdSimulation::BeginShow(ShowScript script) {
   show->script = std::move(script);
   world.shows.push_back(show);
   const AdSimulationSettings& s = Settings();
+  // Headless, the status line is the only trace of the advert a player would have seen.
+  if (!s.interactive) {
+    PlatformStatus::Post(show->script.kind == AdKind::RewardedVideo ? "Simulated rewarded video shown"
+                                                                    : "Simulated interstitial shown");
+  }
   SdkEvents& events = SdkEvents::Current();
   if (show->script.kind == AdKind::RewardedVideo && !s.interactive &&
       s.videoOutcome == VideoOutcome::FailsToShow) {
