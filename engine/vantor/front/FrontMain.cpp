@@ -10,6 +10,7 @@
 #include "vantor/front/ScriptRunner.h"
 #include "vantor/front/StatusLine.h"
 #include "vantor/front/TerminalFront.h"
+#include "vantor/platform/AdSimulation.h"
 
 namespace vantor {
 
@@ -90,6 +91,8 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
       return runner.RunFile(args.script);
     }
     TerminalFront front;
+    // A player is at the keys: simulated adverts wait for them to close the advert.
+    AdSimulation::settings().interactive = true;
     if (setupGame) setupGame();
     return front.Run();
   } catch (const std::exception& e) {
