@@ -15,7 +15,9 @@ class AdsSettings {
     static constexpr const char* AdMobRewardedUnitId = "ca-app-pub-4027395168240713/2749061835";
     static constexpr const char* TapjoySdkKey =
         "Qm3TzpLw8NeXr4HcYd2GoKv7BsJa9UfWq5DtEn6Vh1CyRk0Mx-8Pi2Zs-Lb7";
-    static constexpr const char* MakerWebHost = "www.brellix.com";
+    // The maker's host is not known here; like the game's other servers it defaults to this
+    // machine, and the settings file names the real one.
+    static constexpr const char* MakerWebHost = "127.0.0.1";
     static constexpr double InterAdCloseTimeoutSeconds = 60.0;
   };
 
