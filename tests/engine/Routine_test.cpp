@@ -172,3 +172,30 @@ TEST(RoutineTest, StoppingItselfAndThrowingEndCleanly) {
 
 }  // namespace
 }  // namespace vantor
+
+namespace vantor {
+namespace {
+
+Routine WaitOnShared(std::shared_ptr<int> value, bool* done) {
+  // Named, not a temporary inside co_await (see Routine.h).
+  WaitUntil until{[value] { return *value > 0; }};
+  co_await until;
+  *done = true;
+}
+
+TEST(RoutineTest, PredicateHoldingSharedStateEndsCleanly) {
+  HeadlessDriver driver;
+  Host* host = Node::Create("H")->AddComponent<Host>();
+  auto value = std::make_shared<int>(0);
+  bool done = false;
+  host->StartCoroutine(WaitOnShared(value, &done));
+  driver.Step(2);
+  EXPECT_FALSE(done);
+  *value = 1;
+  driver.Step(2);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(value.use_count(), 1) << "the finished routine released what its wait held";
+}
+
+}  // namespace
+}  // namespace vantor

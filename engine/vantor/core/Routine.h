@@ -14,7 +14,13 @@
 // routine to end), or another Routine (runs it as a child and waits for it).
 //
 // A coroutine lambda must not capture anything: the lambda object is gone long before the
-// routine ends. Pass what it needs as parameters (by value, or by reference to something that
+// routine ends.
+//
+// A predicate lambda that captures something with a destructor (a shared_ptr, a string) must
+// not be written inside the co_await expression: GCC 12 destroys such a lambda temporary twice
+// there. Name the wait first:
+//   WaitUntil ready{[state] { return state->done; }};
+//   co_await ready; Pass what it needs as parameters (by value, or by reference to something that
 // outlives the routine).
 #include <coroutine>
 #include <cstdint>
