@@ -98,6 +98,9 @@ class StartedGame {
   bool Loading() { return Find(kLoading) != nullptr; }
   // Steps until the loading panel has gone; the virtual time it went, or -1.
   double RunUntilLoaded(double timeout = 10) {
+    // The start runs on the first frame and the panel appears within it.
+    if (driver.frame() == 0) driver.Step(1);
+    if (!Loading()) return -1;
     if (!driver.RunUntil([this] { return !Loading(); }, timeout)) return -1;
     return vantor::Time::time();
   }
@@ -172,13 +175,14 @@ TEST_F(StartMainTest, WaitTestShortensTheBar) {
     double adLoadsAt;  // < 0: never
     double expectedEnd;
     bool adShown;
+    bool loadAsked;  // by the check 2 s after the start
   };
   const std::vector<Case> cases = {
-      {"device, nothing to wait for", false, false, -1, 5.0, false},
-      {"editor", true, false, -1, 2.0, false},
-      {"remove-ads bought", false, true, -1, 1.0, false},
-      {"interstitial loads at 3 s", false, false, 3.0, 4.0, true},
-      {"interstitial loads at 4.5 s", false, false, 4.5, 5.5, true},
+      {"device, nothing to wait for", false, false, -1, 5.0, false, true},
+      {"editor", true, false, -1, 2.0, false, true},
+      {"remove-ads bought", false, true, -1, 1.0, false, false},
+      {"interstitial loads at 3 s", false, false, 3.0, 4.0, true, true},
+      {"interstitial loads at 4.5 s", false, false, 4.5, 5.5, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,12 +207,11 @@ TEST_F(StartMainTest, WaitTestShortensTheBar) {
     {
       StartedGame started;
       double end = started.RunUntilLoaded();
-      EXPECT_NEAR(end, c.expectedEnd, 0.1);
+      // The panel starts on the second frame and ends on the first frame past its time.
+      EXPECT_NEAR(end, c.expectedEnd + 0.07, 0.05);
       EXPECT_TRUE(lobbyBeforeShow);
       EXPECT_EQ(shown, c.adShown);
-      // The 2 s check asks for an interstitial only when the bar is still running then and
-      // none is loaded.
-      EXPECT_EQ(loadAsked, c.expectedEnd > 2.0 && (c.adLoadsAt < 0 || c.adLoadsAt > 2.0));
+      EXPECT_EQ(loadAsked, c.loadAsked);
     }
   }
 }
