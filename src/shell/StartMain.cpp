@@ -15,6 +15,7 @@
 #include "player/AccountDataManager.h"
 #include "player/LoginManager.h"
 #include "player/PlayerGD.h"
+#include "player/SDKManager.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
 #include "shell/ProjectDefine.h"
@@ -207,7 +208,8 @@ void StartMain::InitData() {
 void StartMain::InitManager() {
   CFramework::LogManger::I()->Init(vantor::Application::isMobilePlatform(), settings.logLevel);
   LoginManager::I().OutInit();
-  if (auto& sdk = services().sdkInit) sdk();
+  SDKManager::I()->Init();
+  if (auto& ready = services().onSdkReady) ready();
   if (auto& ads = services().adsInit) ads();
   CFramework::FrameManager::I()->Init();
   CFramework::PlayerInputManager::I()->Init();

@@ -49,10 +49,11 @@ class StartMain : public vantor::Component {
  public:
   using Action = std::function<void()>;
 
-  // The services start-up calls that live elsewhere (platform bridge, adverts). Each may be
-  // replaced; the defaults do nothing and report no interstitial loaded.
+  // The advert services start-up calls, until the advert manager is part of the game; the
+  // defaults do nothing and report no interstitial loaded. onSdkReady runs right after the
+  // platform bridge has started (the account is open by then).
   struct Services {
-    std::function<void()> sdkInit;
+    std::function<void()> onSdkReady;
     std::function<void()> adsInit;
     std::function<void()> loadInterAd;
     std::function<bool()> isInterAdLoaded;

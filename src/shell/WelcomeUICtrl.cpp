@@ -2,6 +2,7 @@
 
 #include "framework/ResourceManager.h"
 #include "framework/SchudleManger.h"
+#include "player/SDKManager.h"
 #include "shell/ProjectDefine.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "vantor/assets/TypeRegistry.h"
@@ -104,6 +105,5 @@ void WelcomeUICtrl::OnClose() {
     quit();
     return;
   }
-  vantor::PlayerPrefs::Save();
-  vantor::Application::Quit(0);
+  SDKManager::I()->QuitGame();
 }

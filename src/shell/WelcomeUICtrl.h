@@ -27,7 +27,7 @@ class WelcomeUICtrl : public vantor::Component {
   // callback with true at once. The copy made, or null.
   static vantor::Node* Show(vantor::Node* parent, Finish onfinish);
 
-  // How the application ends on Close; by default Application::Quit after saving preferences.
+  // How the application ends on Close; by default SDKManager::QuitGame (saves, then quits).
   static void SetQuitGame(std::function<void()> quit);
 
   static void RegisterType();

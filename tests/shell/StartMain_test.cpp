@@ -192,7 +192,7 @@ TEST_F(StartMainTest, WaitTestShortensTheBar) {
     bool loadAsked = false, shown = false, lobbyBeforeShow = false;
     auto& s = StartMain::services();
     // Runs after the account is open, before the loading panel.
-    s.sdkInit = [&] {
+    s.onSdkReady = [&] {
       if (c.removeAds) PlayerGD::r().IsBuyRemoveAd = true;
     };
     s.loadInterAd = [&] { loadAsked = true; };
