@@ -17,8 +17,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  StartMainSettings settings = StartMainSettings::FromFile(
-      vantor::Application::persistentDataPath() + StartMainSettings::kFileName);
+  StartMainSettings settings =
+      StartMainSettings::FromFile(vantor::Application::persistentDataPath() + StartMainSettings::kFileName);
   std::vector<std::string> rest;
   try {
     rest = settings.ParseArgs(args);

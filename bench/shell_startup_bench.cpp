@@ -1,11 +1,11 @@
 // The start of the game on the headless driver, from the first frame to the lobby: 5 s of
 // virtual loading with nothing to wait for. Peak memory is the process's high-water mark.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "player/AccountDataManager.h"
 #include "player/PDM.h"
@@ -59,7 +59,8 @@ void BM_StartToLobby(benchmark::State& state) {
       vantor::Canvas::CreateRoot();
       vantor::Node::Create("StartMain")->AddComponent<StartMain>();
       driver.Step(2);
-      bool done = driver.RunUntil([&] { return driver.world().FindActive("Canvas/UIRoot/LevelMapUI") != nullptr; }, 10);
+      bool done = driver.RunUntil(
+          [&] { return driver.world().FindActive("Canvas/UIRoot/LevelMapUI") != nullptr; }, 10);
       if (!done) state.SkipWithError("the lobby never opened");
     }
   }

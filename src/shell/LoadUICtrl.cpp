@@ -52,7 +52,9 @@ void LoadUICtrl::Awake() {
   InitUIEvent();
 }
 
-void LoadUICtrl::Start() { StartLoad(); }
+void LoadUICtrl::Start() {
+  StartLoad();
+}
 
 void LoadUICtrl::StartLoad() {
   m_StartTime = static_cast<float>(vantor::Time::time());

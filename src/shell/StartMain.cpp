@@ -141,9 +141,13 @@ StartMain::Services& StartMain::services() {
   return s;
 }
 
-void StartMain::ResetServices() { services() = Services{}; }
+void StartMain::ResetServices() {
+  services() = Services{};
+}
 
-float StartMain::LoadingTime() { return vantor::Application::isEditor() ? 2.0f : 5.0f; }
+float StartMain::LoadingTime() {
+  return vantor::Application::isEditor() ? 2.0f : 5.0f;
+}
 
 void StartMain::RegisterTypes() {
   UISoundCtrl::RegisterType();
@@ -219,7 +223,9 @@ void StartMain::InitManager() {
   InitTableDataManager();
 }
 
-bool StartMain::InitTableDataManager() { return StartMainTables::InitTableDataManager(); }
+bool StartMain::InitTableDataManager() {
+  return StartMainTables::InitTableDataManager();
+}
 
 void StartMain::StartGame() {
   CFramework::SchudleManger::I()->Schudle(

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppConst.h"
 #include "foundation/Reflection.h"
+#include "framework/AppConst.h"
 #include "framework/Util.h"
 #include "vantor/core/Component.h"
 

@@ -25,7 +25,9 @@ vantor::Button* ButtonAt(vantor::Node* content, const char* name) {
 
 }  // namespace
 
-bool WelcomeUICtrl::isAcceptPrivate() { return vantor::PlayerPrefs::GetInt(kAcceptKey, 0) == 1; }
+bool WelcomeUICtrl::isAcceptPrivate() {
+  return vantor::PlayerPrefs::GetInt(kAcceptKey, 0) == 1;
+}
 
 void WelcomeUICtrl::SetIsAcceptPrivate(bool accepted) {
   vantor::PlayerPrefs::SetInt(kAcceptKey, accepted ? 1 : 0);
@@ -33,7 +35,9 @@ void WelcomeUICtrl::SetIsAcceptPrivate(bool accepted) {
   vantor::PlayerPrefs::Save();
 }
 
-void WelcomeUICtrl::SetQuitGame(std::function<void()> quit) { QuitGameFn() = std::move(quit); }
+void WelcomeUICtrl::SetQuitGame(std::function<void()> quit) {
+  QuitGameFn() = std::move(quit);
+}
 
 void WelcomeUICtrl::RegisterType() {
   [[maybe_unused]] static const bool registered = [] {
@@ -94,9 +98,13 @@ void WelcomeUICtrl::OnAccept() {
       0.5f);
 }
 
-void WelcomeUICtrl::OnTerms() { vantor::Application::OpenURL(ProjectDefine::TermHttpUrl); }
+void WelcomeUICtrl::OnTerms() {
+  vantor::Application::OpenURL(ProjectDefine::TermHttpUrl);
+}
 
-void WelcomeUICtrl::OnPrivacy() { vantor::Application::OpenURL(ProjectDefine::PolicyHttpUrl); }
+void WelcomeUICtrl::OnPrivacy() {
+  vantor::Application::OpenURL(ProjectDefine::PolicyHttpUrl);
+}
 
 void WelcomeUICtrl::OnClose() {
   if (acted_) return;

@@ -11,12 +11,12 @@
 #include "engine/EngineTestSupport.h"
 #include "foundation/TimeHelper.h"
 #include "framework/AppConst.h"
+#include "framework/UIManager.h"
 #include "player/AccountDataManager.h"
 #include "player/PDM.h"
 #include "player/PlayerData.h"
 #include "player/PlayerGD.h"
 #include "player/PlayerGOD.h"
-#include "framework/UIManager.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
 #include "shell/ProjectDefine.h"
@@ -294,8 +294,8 @@ TEST_F(StartMainTest, TermsLinksOpenPagesAndCloseQuitsWithoutCallback) {
 }
 
 TEST_F(StartMainTest, LoadingTextRoundsUp) {
-  const std::vector<std::pair<float, std::string>> cases = {
-      {0.0f, "0%"}, {0.001f, "1%"}, {0.29f, "29%"}, {0.5f, "50%"}, {0.991f, "100%"}, {1.0f, "100%"}};
+  const std::vector<std::pair<float, std::string>> cases = {{0.0f, "0%"},  {0.001f, "1%"},   {0.29f, "29%"},
+                                                            {0.5f, "50%"}, {0.991f, "100%"}, {1.0f, "100%"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(LoadUICtrl::PercentText(value), text) << value;
 }
 
@@ -340,11 +340,14 @@ TEST_F(StartMainTest, OldCachedPicturesAreDeleted) {
   namespace fs = std::filesystem;
   fs::path dir = folders.path() / "pics";
   fs::create_directories(dir / "sub");
-  for (const char* name : {"old.jpg", "fresh.jpg", "unknown.jpg", "sub/keep.jpg"}) std::ofstream(dir / name) << "x";
+  for (const char* name : {"old.jpg", "fresh.jpg", "unknown.jpg", "sub/keep.jpg"})
+    std::ofstream(dir / name) << "x";
   auto now = ClientServerLib::TimeHelper::Now();
-  PCF::SetFileLastAccessTime("old.jpg", ClientServerLib::DateTime(now.Ticks() - ProjectDefine::MonthTimeSpan.Ticks() -
-                                                                      ClientServerLib::TimeSpan::TicksPerMinute));
-  PCF::SetFileLastAccessTime("fresh.jpg", ClientServerLib::DateTime(now.Ticks() - ClientServerLib::TimeSpan::TicksPerDay));
+  PCF::SetFileLastAccessTime("old.jpg",
+                             ClientServerLib::DateTime(now.Ticks() - ProjectDefine::MonthTimeSpan.Ticks() -
+                                                       ClientServerLib::TimeSpan::TicksPerMinute));
+  PCF::SetFileLastAccessTime("fresh.jpg",
+                             ClientServerLib::DateTime(now.Ticks() - ClientServerLib::TimeSpan::TicksPerDay));
   PCF::DeleteTimeOutFile(dir.string(), ProjectDefine::MonthTimeSpan);
   EXPECT_FALSE(fs::exists(dir / "old.jpg"));
   EXPECT_FALSE(fs::exists(dir / "unknown.jpg"));
