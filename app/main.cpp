@@ -1,45 +1,39 @@
 // tarnwick: plays the game in the terminal, or runs it headless from a script.
+//
+// Start-up settings come from "StartMain.json" in the persistent folder, then from the flags
+// StartMainSettings knows (e.g. --serverIp LocalStab, --logLevel Log, --isClearnData); the
+// remaining arguments go to the front.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shell/StartMain.h"
+#include "vantor/assets/Resources.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/FrontMain.h"
 #include "vantor/platform/Application.h"
 #include "vantor/ui/Canvas.h"
-#include "vantor/ui/Graphic.h"
-#include "vantor/ui/RectTransform.h"
-#include "vantor/ui/Selectable.h"
-
-namespace {
-
-// PLACEHOLDER until the game's start-up exists: one panel saying so, with a button that
-// quits. The start-up replaces this function.
-void SetUpPlaceholder() {
-  using namespace vantor;
-  Node* uiRoot = Canvas::CreateRoot()->Find("UIRoot");
-  Node* panel = Node::Create("StartUpPlaceholder", uiRoot);
-  panel->SetSizeDelta({900, 600});
-  panel->AddComponent<Image>();
-
-  Node* message = Node::Create("Message", panel);
-  message->SetSizeDelta({800, 200});
-  message->SetAnchoredPosition({0, 120});
-  auto* text = message->AddComponent<Text>();
-  text->text = "The game's start-up is not built yet.";
-  text->raycastTarget = false;
-
-  Node* quit = Node::Create("Quit", panel);
-  quit->SetSizeDelta({300, 120});
-  quit->SetAnchoredPosition({0, -160});
-  quit->AddComponent<Image>();
-  auto* button = quit->AddComponent<Button>();
-  button->onClick.AddListener([] { Application::Quit(0); });
-  Node* label = Node::Create("Label", quit);
-  RectTransform::Stretch(*label);
-  auto* labelText = label->AddComponent<Text>();
-  labelText->text = "Quit";
-  labelText->raycastTarget = false;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-  return vantor::RunFront(argc, argv, SetUpPlaceholder);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  StartMainSettings settings =
+      StartMainSettings::FromFile(vantor::Application::persistentDataPath() + StartMainSettings::kFileName);
+  std::vector<std::string> rest;
+  try {
+    rest = settings.ParseArgs(args);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "tarnwick: %s\n", e.what());
+    return 2;
+  }
+  std::vector<char*> frontArgv{argv[0]};
+  for (auto& a : rest) frontArgv.push_back(a.data());
+  frontArgv.push_back(nullptr);
+
+  return vantor::RunFront(static_cast<int>(rest.size()) + 1, frontArgv.data(), [settings] {
+    vantor::Resources::SetRoot(TARNWICK_RESOURCES_DIR);
+    vantor::Canvas::CreateRoot();
+    auto* start = vantor::Node::Create("StartMain")->AddComponent<StartMain>();
+    start->settings = settings;
+  });
 }

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/DateTime.h"
 #include "foundation/Reflection.h"
 #include "foundation/TaskQuence.h"
 #include "vantor/core/Math.h"
@@ -99,4 +100,12 @@ class PCF {
   static std::vector<std::vector<T>> A(std::vector<std::vector<T>> par) {
     return par;
   }
+
+  // --- cached files' last use, kept in the preference store under the file's name as the tick
+  // count of local time ---
+  static ClientServerLib::DateTime GetFileLastAccessTime(const std::string& fileName);
+  static void SetFileLastAccessTime(const std::string& fileName, const ClientServerLib::DateTime& time);
+  // Deletes each file directly in `folder` whose last use is older than `span` (a file without
+  // a record counts as never used). Nothing when the folder is missing.
+  static void DeleteTimeOutFile(const std::string& folder, const ClientServerLib::TimeSpan& span);
 };

@@ -133,14 +133,14 @@ class TerminalFrontTest : public ::testing::Test {
   }
 
   // Starts the game in an 80x24 terminal, the preferences in a folder of the test's own,
-  // and waits for the placeholder screen.
+  // and waits for the loading panel of the start.
   void Start(TmuxSession& tmux) {
     Outcome started = tmux.Tmux({"new-session", "-d", "-s", "game", "-x", "80", "-y", "24", "env",
                                  "TARNWICK_DATA_DIR=" + data_.path().string(), binary_, ";", "set-option",
                                  "-g", "remain-on-exit", "on"});
     ASSERT_EQ(started.status, 0) << "tmux did not start";
     bool shown = TmuxSession::Within(
-        10, [&] { return tmux.Screen().find("start-up is not built yet") != std::string::npos; });
+        10, [&] { return tmux.Screen().find("┌─ LoadingUI") != std::string::npos; });
     ASSERT_TRUE(shown) << tmux.Screen();
   }
 
@@ -148,13 +148,17 @@ class TerminalFrontTest : public ::testing::Test {
   testing::TempFolder data_;
 };
 
-TEST_F(TerminalFrontTest, ThePlaceholderScreenQuitsOnItsButtonsHotKey) {
+TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
   TmuxSession tmux;
   Start(tmux);
+  EXPECT_NE(tmux.Screen().find("q/F10 quit"), std::string::npos) << tmux.Screen();
+  // A first run: the lobby and the terms over it once the loading bar has filled.
+  ASSERT_TRUE(TmuxSession::Within(15, [&] {
+    return tmux.Screen().find("┌─ WelcomeUI") != std::string::npos;
+  })) << tmux.Screen();
   std::string screen = tmux.Screen();
-  EXPECT_NE(screen.find("┌─ StartUpPlaceholder"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("(1) Quit"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("q/F10 quit"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("(4) Close"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("(3) Accept"), std::string::npos) << screen;
 
   // A key no button has only says so; the game goes on.
   tmux.Tmux({"send-keys", "-t", "game", "z"});
@@ -163,7 +167,7 @@ TEST_F(TerminalFrontTest, ThePlaceholderScreenQuitsOnItsButtonsHotKey) {
   })) << tmux.Screen();
   EXPECT_FALSE(tmux.PaneDead());
 
-  tmux.Tmux({"send-keys", "-t", "game", "1"});
+  tmux.Tmux({"send-keys", "-t", "game", "4"});
   std::string status;
   ASSERT_TRUE(tmux.Ended(status)) << tmux.Screen();
   EXPECT_TRUE(status.empty() || status == "0") << status;
@@ -179,7 +183,7 @@ TEST_F(TerminalFrontTest, TheQuitKeyEndsTheGameAndRestoresTheTerminal) {
   ASSERT_TRUE(tmux.Ended(status)) << tmux.Screen();
   EXPECT_TRUE(status.empty() || status == "0") << status;
   // Left the alternate screen: the game's frame is gone from the pane.
-  EXPECT_EQ(tmux.Screen().find("┌─ StartUpPlaceholder"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("┌─ LoadingUI"), std::string::npos) << tmux.Screen();
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+#include "shell/StartMain.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "framework/FrameManager.h"
+#include "framework/GameDataBaseManger.h"
+#include "framework/LogManger.h"
+#include "framework/PlayerInputManager.h"
+#include "framework/SchudleManger.h"
+#include "framework/UIManager.h"
+#include "player/AccountDataManager.h"
+#include "player/LoginManager.h"
+#include "player/PlayerGD.h"
+#include "player/SDKManager.h"
+#include "shell/LoadUICtrl.h"
+#include "shell/PCF.h"
+#include "shell/ProjectDefine.h"
+#include "shell/StartMainTables.h"
+#include "shell/UITypeDefine.h"
+#include "shell/WelcomeUICtrl.h"
+#include "slots/quillmoor/AccountSpinCountStore.h"
+#include "slots/quillmoor/Game.h"
+#include "uitoolkit/HoldEventListener.h"
+#include "uitoolkit/IconValueCtrl.h"
+#include "uitoolkit/UISoundCtrl.h"
+#include "vantor/core/Debug.h"
+#include "vantor/core/Node.h"
+#include "vantor/platform/Application.h"
+#include "vantor/platform/PlayerPrefs.h"
+
+using CFramework::AppConfigs;
+using CFramework::AppConst;
+using CFramework::GameChannel;
+using CFramework::MyLogLevel;
+
+namespace {
+
+template <class E>
+bool ParseEnumValue(const nlohmann::json& value, E& out) {
+  const auto& info = ClientServerLib::EnumInfoOf<E>();
+  std::optional<int64_t> parsed;
+  if (value.is_string()) {
+    parsed = info.ParseIgnoreCase(value.get<std::string>());
+    if (!parsed) {
+      const std::string text = value.get<std::string>();
+      int64_t n = 0;
+      std::istringstream in(text);
+      if (in >> n && in.eof()) parsed = n;
+    }
+  } else if (value.is_number_integer()) {
+    parsed = value.get<int64_t>();
+  }
+  if (!parsed || !info.FindName(*parsed)) return false;
+  out = static_cast<E>(*parsed);
+  return true;
+}
+
+template <class E>
+void ReadEnum(const nlohmann::json& j, const char* key, E& out) {
+  if (!j.contains(key)) return;
+  if (!ParseEnumValue(j[key], out)) {
+    vantor::Debug::LogWarning(std::string("start-up settings: bad value of '") + key + "' ignored");
+  }
+}
+
+void ReadBool(const nlohmann::json& j, const char* key, bool& out) {
+  if (!j.contains(key)) return;
+  if (j[key].is_boolean()) {
+    out = j[key].get<bool>();
+  } else {
+    vantor::Debug::LogWarning(std::string("start-up settings: '") + key + "' is not true or false");
+  }
+}
+
+}  // namespace
+
+StartMainSettings StartMainSettings::FromFile(const std::string& path) {
+  StartMainSettings s;
+  std::ifstream in(path);
+  if (!in) return s;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    vantor::Debug::LogWarning("start-up settings: '" + path + "' is not a JSON object; defaults used");
+    return s;
+  }
+  ReadEnum(j, "serverIp", s.serverIp);
+  ReadEnum(j, "channel", s.channel);
+  ReadEnum(j, "logLevel", s.logLevel);
+  ReadBool(j, "isOpenLevel", s.isOpenLevel);
+  ReadBool(j, "debugMode", s.debugMode);
+  ReadBool(j, "isBundleModel", s.isBundleModel);
+  ReadBool(j, "isUpdateModel", s.isUpdateModel);
+  ReadBool(j, "isOpenHeartBet", s.isOpenHeartBet);
+  ReadBool(j, "isExportExcel", s.isExportExcel);
+  return s;
+}
+
+std::vector<std::string> StartMainSettings::ParseArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> rest;
+  auto enumFlag = [&](size_t& i, const std::string& flag, auto& out) {
+    if (i + 1 >= args.size() || !ParseEnumValue(nlohmann::json(args[i + 1]), out)) {
+      throw std::invalid_argument(flag + " needs one of its names or numbers");
+    }
+    ++i;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--serverIp") {
+      enumFlag(i, a, serverIp);
+    } else if (a == "--channel") {
+      enumFlag(i, a, channel);
+    } else if (a == "--logLevel") {
+      enumFlag(i, a, logLevel);
+    } else if (a == "--isClearnData") {
+      isClearnData = true;
+    } else if (a == "--isOpenLevel") {
+      isOpenLevel = true;
+    } else if (a == "--debugMode") {
+      debugMode = true;
+    } else if (a == "--isBundleModel") {
+      isBundleModel = true;
+    } else if (a == "--isUpdateModel") {
+      isUpdateModel = true;
+    } else if (a == "--isOpenHeartBet") {
+      isOpenHeartBet = true;
+    } else if (a == "--isExportExcel") {
+      isExportExcel = true;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  return rest;
+}
+
+StartMain::Services& StartMain::services() {
+  static Services s;
+  return s;
+}
+
+void StartMain::ResetServices() {
+  services() = Services{};
+}
+
+float StartMain::LoadingTime() {
+  return vantor::Application::isEditor() ? 2.0f : 5.0f;
+}
+
+void StartMain::RegisterTypes() {
+  UISoundCtrl::RegisterType();
+  HoldEventListener::RegisterType();
+  IconValueCtrl::RegisterType();
+  LoadUICtrl::RegisterType();
+  WelcomeUICtrl::RegisterType();
+}
+
+void StartMain::Start() {
+  ApplySettings();
+  if (settings.isClearnData) ClearnData();
+  if (vantor::Application::isMobilePlatform()) {
+    vantor::Application::SetTargetFrameRate(AppConst::GameFrameRate);
+    vantor::Application::SetSleepTimeout(vantor::SleepTimeout::NeverSleep);
+  }
+  vantor::Application::SetRunInBackground(true);
+  InitData();
+  InitManager();
+  PCF::DeleteTimeOutFile(ProjectDefine::HeadPicLocalCacheDir(), ProjectDefine::MonthTimeSpan);
+  StartGame();
+}
+
+void StartMain::ApplySettings() {
+  const auto& address = AppConst::ServersIps.at(static_cast<size_t>(settings.serverIp));
+  AppConst::ServerIp = address;
+  AppConst::WebServerIp = address;
+  if (settings.serverIp != ServerIP::Remote) AppConst::ResServerIp = address;
+  ChangePortToLockStab();
+
+  AppConst::Channel = settings.channel;
+  AppConst::IsClearnData = settings.isClearnData;
+  AppConfigs::IsOpenLevel = settings.isOpenLevel;
+  AppConst::DebugMode = settings.debugMode;
+  AppConfigs::logLevel = settings.logLevel;
+  AppConst::BundleMode = settings.isBundleModel;
+  AppConst::UpdateMode = settings.isUpdateModel;
+  AppConfigs::OpenHeartBet = settings.isOpenHeartBet;
+  CFramework::GameConfig::IsExportExcel = settings.isExportExcel;
+}
+
+void StartMain::ChangePortToLockStab() {
+  if (settings.serverIp != ServerIP::LocalStab) return;
+  AppConst::ServerPort += 10000;
+  AppConst::WebServerPort += 10000;
+  AppConst::ResServerPort += 10000;
+}
+
+void StartMain::ClearnData() {
+  // Before any manager or the account reads it.
+  vantor::PlayerPrefs::DeleteAll();
+  CFramework::GameDataBaseManger::I()->Clearn();
+  CFramework::AccountDataManager::Clearn();
+}
+
+void StartMain::InitData() {
+  vantor::Vector3 a = node()->TransformPoint({1, 1, 1});
+  vantor::Vector3 b = node()->TransformPoint({0, 0, 0});
+  ProjectDefine::LocalToWorldRate = {std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)};
+}
+
+void StartMain::InitManager() {
+  CFramework::LogManger::I()->Init(vantor::Application::isMobilePlatform(), settings.logLevel);
+  LoginManager::I().OutInit();
+  SDKManager::I()->Init();
+  if (auto& ready = services().onSdkReady) ready();
+  if (auto& ads = services().adsInit) ads();
+  CFramework::FrameManager::I()->Init();
+  CFramework::PlayerInputManager::I()->Init();
+  RegisterTypes();
+  SlotsGame::Quillmoor::Game::SetDefaultCounterStore(
+      std::make_shared<SlotsGame::Quillmoor::AccountSpinCountStore>());
+  InitTableDataManager();
+}
+
+bool StartMain::InitTableDataManager() {
+  return StartMainTables::InitTableDataManager();
+}
+
+void StartMain::StartGame() {
+  CFramework::SchudleManger::I()->Schudle(
+      [] {
+        auto& s = services();
+        bool loaded = s.isInterAdLoaded && s.isInterAdLoaded();
+        if (!loaded && s.loadInterAd) s.loadInterAd();
+      },
+      2.0f);
+  LoadUICtrl::ShowLoading(
+      LoadingTime(),
+      [] {
+        auto& s = services();
+        return PlayerGD::r().IsBuyRemoveAd || (s.isInterAdLoaded && s.isInterAdLoaded());
+      },
+      [] {
+        Action openLobby = [] {
+          CFramework::UIManager::I()->OpenUI(UITypeDefine::LevelMapUI);
+          if (auto& after = services().afterLobbyOpened) {
+            after();
+          } else {
+            WelcomeUICtrl::Show(CFramework::UIManager::UIRoot(), nullptr);
+          }
+        };
+        if (auto& show = services().showInterAd) {
+          show(openLobby, nullptr);
+        } else {
+          openLobby();
+        }
+      });
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The start of the game: the component of the first scene. On its first frame it copies the
+// start-up settings into the settings classes, resets stored data when asked, brings the
+// managers up in order, registers the configuration tables, deletes old cached pictures and
+// opens the loading panel, which ends by opening the lobby.
+//
+//   StartMainSettings settings = StartMainSettings::FromFile(path);   // optional
+//   std::vector<std::string> rest = settings.ParseArgs(args);          // flags it knows
+//   Node::Create("StartMain")->AddComponent<StartMain>()->settings = settings;
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/Reflection.h"
+#include "framework/AppConst.h"
+#include "framework/Util.h"
+#include "vantor/core/Component.h"
+
+enum class ServerIP : int { Remote = 0, LocalStab = 1, LocalDevelop = 2 };
+TW_ENUM(ServerIP, "ServerIP", Remote, LocalStab, LocalDevelop)
+
+struct StartMainSettings {
+  ServerIP serverIp = ServerIP::LocalDevelop;
+  CFramework::GameChannel channel = CFramework::GameChannel::None;
+  bool isClearnData = false;
+  bool isOpenLevel = false;
+  bool debugMode = false;
+  CFramework::MyLogLevel logLevel = CFramework::MyLogLevel::Exception;
+  bool isBundleModel = false;
+  bool isUpdateModel = false;
+  bool isOpenHeartBet = false;
+  bool isExportExcel = false;
+
+  // The name of the settings file in the persistent folder.
+  static constexpr const char* kFileName = "StartMain.json";
+
+  // Settings from a JSON object of the field names above (enumerations by name or number).
+  // A missing file gives the defaults; an unreadable one or a bad value is logged and skipped.
+  // "isClearnData" is never taken from the file: a reset needs the explicit flag.
+  static StartMainSettings FromFile(const std::string& path);
+  // Applies the flags it knows ("--serverIp X", "--channel X", "--logLevel X", "--isClearnData",
+  // "--isOpenLevel", "--debugMode", "--isBundleModel", "--isUpdateModel", "--isOpenHeartBet",
+  // "--isExportExcel") and returns the other arguments in order. A bad value throws
+  // std::invalid_argument naming the flag.
+  std::vector<std::string> ParseArgs(const std::vector<std::string>& args);
+};
+
+class StartMain : public vantor::Component {
+ public:
+  using Action = std::function<void()>;
+
+  // The advert services start-up calls, until the advert manager is part of the game; the
+  // defaults do nothing and report no interstitial loaded. onSdkReady runs right after the
+  // platform bridge has started (the account is open by then).
+  struct Services {
+    std::function<void()> onSdkReady;
+    std::function<void()> adsInit;
+    std::function<void()> loadInterAd;
+    std::function<bool()> isInterAdLoaded;
+    // Shows an interstitial: runs willShow at once in every case, then end (may be null).
+    std::function<void(Action willShow, Action end)> showInterAd;
+    // Runs once the lobby panel has been opened (the lobby's pop-ups; by default the terms panel).
+    std::function<void()> afterLobbyOpened;
+  };
+  static Services& services();
+  static void ResetServices();
+
+  StartMainSettings settings;
+
+  void Start() override;
+
+  // The loading panel's maximum time: 2 s in the editor, 5 s elsewhere.
+  static float LoadingTime();
+  // Registers the configuration tables; false when the definition is missing.
+  static bool InitTableDataManager();
+  // The toolkit and panel components that templates place by name.
+  static void RegisterTypes();
+
+ private:
+  void ApplySettings();
+  void ChangePortToLockStab();
+  void ClearnData();
+  void InitData();
+  void InitManager();
+  void StartGame();
+};
