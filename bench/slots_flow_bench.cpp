@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +45,12 @@ struct FastRange {
 void BM_AutomaticSpins(benchmark::State& state) {
   vantor::Debug::SetEchoToStderr(false);
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("tarnwick-flow-bench-" + std::to_string(::getpid()));
+  // The account file is rewritten 15 frames after every change of the record (the debit and
+  // the win of each spin), each time synced to disk; TARNWICK_BENCH_DIR (e.g. /dev/shm) takes
+  // the disk out of the figure.
+  const char* dir = std::getenv("TARNWICK_BENCH_DIR");
+  fs::path base = dir && *dir ? fs::path(dir) : fs::temp_directory_path();
+  fs::path root = base / ("tarnwick-flow-bench-" + std::to_string(::getpid()));
   fs::create_directories(root);
   vantor::Application::SetPersistentDataPath(root.string());
 
@@ -71,12 +77,12 @@ void BM_AutomaticSpins(benchmark::State& state) {
       state.SkipWithError("the account cannot be opened");
       break;
     }
+    PlayerGD::w().CoinCount = 1000000000;  // 1,000 spins at most cost 1,000,000
     auto flow = std::make_unique<QuillmoorGameMain>();
     int spins = 0;
     flow->StartAutoSpin(kSpins);
     while (spins < kSpins) {
       if (flow->GameMainState == SGMState::ReadingSpin && flow->IsAutoSpin) {
-        PlayerGD::w().CoinCount = 1000000000;
         flow->Spin(flow->GetSpinInput(SlotSpinType::Cost));
         ++spins;
       }
