@@ -1,12 +1,11 @@
 #include "shell/StartMainTables.h"
 
-#include "slots/common/TableMachineConfigSource.h"
-
 #include <fstream>
 #include <iterator>
 
 #include "foundation/FunHelper.h"
 #include "foundation/tables/TableDataMannager.h"
+#include "slots/common/TableMachineConfigSource.h"
 #include "vantor/core/Debug.h"
 
 namespace {
@@ -78,6 +77,7 @@ bool StartMainTables::InitTableDataManager() {
     return false;
   }
   // The slot machines read their workbooks through the table manager from now on.
-  SlotsGame::Commom::IMachineConfigSource::SetDefault(std::make_shared<SlotsGame::Commom::TableMachineConfigSource>());
+  SlotsGame::Commom::IMachineConfigSource::SetDefault(
+      std::make_shared<SlotsGame::Commom::TableMachineConfigSource>());
   return true;
 }

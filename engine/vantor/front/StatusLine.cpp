@@ -1,5 +1,9 @@
 #include "vantor/front/StatusLine.h"
 
+#include "vantor/platform/PlatformStatus.h"
+
+#include <cstdint>
+
 #include <mutex>
 #include <vector>
 
@@ -14,6 +18,7 @@ struct State {
   std::mutex mutex;
   std::string text;
   size_t urlsSeen = 0;
+  uint64_t platformSeen = 0;
 };
 
 State& Shared() {
@@ -79,12 +84,19 @@ std::string StatusLine::DescribeUrl(const std::string& url) {
 
 std::string StatusLine::Current() {
   std::vector<std::string> urls = Application::OpenedURLs();
+  uint64_t platformSerial = PlatformStatus::Serial();
+  std::string platformText = PlatformStatus::Last();
   State& s = Shared();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (urls.size() < s.urlsSeen) s.urlsSeen = 0;  // the record was cleared
   if (urls.size() > s.urlsSeen) {
     s.text = DescribeUrl(urls.back());
     s.urlsSeen = urls.size();
+  }
+  // What the platform stand-ins posted (notifications, mails, sandbox purchases).
+  if (platformSerial != s.platformSeen) {
+    s.platformSeen = platformSerial;
+    if (!platformText.empty()) s.text = platformText;
   }
   return ScreenText::Sanitize(s.text);
 }
@@ -94,6 +106,7 @@ void StatusLine::Reset() {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.text.clear();
   s.urlsSeen = Application::OpenedURLs().size();
+  s.platformSeen = PlatformStatus::Serial();
 }
 
 }  // namespace vantor
