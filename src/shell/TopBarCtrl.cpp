@@ -9,6 +9,7 @@
 #include "framework/SingleInstanceManager.h"
 #include "player/PlayerGD.h"
 #include "shell/ProjectMessage.h"
+#include "shell/TipUIManagerCtrl.h"
 #include "uitoolkit/NumberExtention.h"
 #include "uitoolkit/UICommonFunction.h"
 
@@ -91,17 +92,29 @@ void TopBarCtrl::OnPlayerDataChange(int code, ClientServerLib::Object payload) {
   std::string fly = diff > 0 ? "+" + Money(diff) : Money(diff);
   vantor::Ref<vantor::Text> ref(text);
   UICommonFunction::LerpNumberText(text, change->A, change->B, kCountSeconds, Money, [ref, fly] {
-    if (ref && ShowFlyText) ShowFlyText(fly, ref->node()->position(), kFlyTextRise);
+    if (!ref) return;
+    if (ShowFlyText) {
+      ShowFlyText(fly, ref->node()->position(), kFlyTextRise);
+    } else {
+      TipUIManagerCtrl::I()->ShowFlyText(ref->node()->position(), fly, kFlyTextRise, nullptr, nullptr);
+    }
   });
 }
 
 void TopBarCtrl::Fly(FlyKind kind, vantor::Vector3 start, int count) {
   TopBarCtrl* bar = I();
-  if (!bar || !FlyObjects) return;
+  if (!bar) return;
   vantor::Node* target = kind == FlyKind::Coin     ? bar->CoinIcon
                          : kind == FlyKind::Diamon ? bar->DiamonIcon
                                                    : bar->PowerIcon;
-  if (target) FlyObjects(kind, start, target, count);
+  if (!target) return;
+  if (FlyObjects) {
+    FlyObjects(kind, start, target, count);
+    return;
+  }
+  using Type = TipUIManagerCtrl::FlyObjType;
+  Type type = kind == FlyKind::Coin ? Type::Coin : kind == FlyKind::Diamon ? Type::Diamon : Type::Power;
+  TipUIManagerCtrl::I()->MultipleFlyObj(type, start, target->position(), count, TipUIManagerCtrl::Callback());
 }
 
 void TopBarCtrl::FlyCoin(vantor::Vector3 start, int count) { Fly(FlyKind::Coin, start, count); }

@@ -5,8 +5,8 @@
 // made top bar that still exists (TopBarCtrl::I()) reacts; the flying coins, diamonds and
 // powers go to its icons.
 //
-// The floating text and the flying objects are drawn by the tip layer; until it is attached
-// (ShowFlyText, FlyObjects) they are skipped.
+// The floating text and the flying objects are drawn by the tip layer (TipUIManagerCtrl);
+// ShowFlyText and FlyObjects put something else in its place (tests, tools).
 #include <cstdint>
 #include <functional>
 #include <string>

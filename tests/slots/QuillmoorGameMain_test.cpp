@@ -132,7 +132,8 @@ class QuillmoorFlowTest : public storagetest::StorageTest {
       return machine;
     };
     QuillmoorGameMain::OpenStoreList = [this] { ++storeOpened; };
-    QuillmoorGameMain::ShowWinBanner = nullptr;
+    // Banners close at once unless a test holds them.
+    QuillmoorGameMain::ShowWinBanner = [](WinType, int64_t, std::function<void()> done) { done(); };
   }
   void TearDown() override {
     flow.reset();

@@ -8,10 +8,11 @@
 // finishes its constructor with Construct(): virtual calls from a base constructor would not
 // reach the subclass's CreateMachine.
 //
-// The after-spin steps run on the flow's own task queue under SGMTask::UserSpinFnish: every
-// step calls ExeTask() when done, the last (UserSpinTaskFinish) returns the flow to waiting.
-// A flow that is destroyed drops its queued steps and cancels its timers, so nothing of it
-// runs later.
+// The after-spin steps run on the project's task queue (PCF) under SGMTask::UserSpinFnish, so
+// other parts of the screen (the bonus reel) can queue theirs: every step calls
+// PCF::ExeTask(SGMTask::UserSpinFnish) when done, the last (UserSpinTaskFinish) returns the
+// flow to waiting. A flow that is destroyed empties that queue and cancels its timers, so
+// nothing of it runs later (one machine screen is open at a time).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,10 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/TaskQuence.h"
 #include "framework/MessageManger.h"
 #include "framework/SchudleManger.h"
 #include "framework/Util.h"
+#include "shell/PCF.h"
 #include "slots/common/MachineConfigReader.h"
 #include "slots/common/SGMTypes.h"
 #include "slots/core/SlotsMachine.h"
@@ -84,7 +85,7 @@ class SlotsGameMain {
     if (destroyed_) return;
     destroyed_ = true;
     alive_.reset();
-    tasks_.ClearnTask(SGMTask::UserSpinFnish);
+    PCF::ClearnTask(SGMTask::UserSpinFnish);
   }
 
   virtual void InitGameMain() {
@@ -259,18 +260,18 @@ class SlotsGameMain {
     if (GameMainState == SGMState::ReadingSpin) Spin(request);
   }
 
-  // --- the after-spin queue (one place, so it can move to a shared queue service) ---
+  // --- the after-spin queue ---
   void AddTask(std::function<void()> step) {
     if (destroyed_) return;
-    tasks_.AddTask(SGMTask::UserSpinFnish, ClientServerLib::TaskQuence::PlainTask(std::move(step)));
+    PCF::AddTask(SGMTask::UserSpinFnish, std::move(step));
   }
   // Runs the next queued step; nothing once the flow is destroyed.
   void ExeTask() {
     if (destroyed_) return;
-    tasks_.ExeTask(SGMTask::UserSpinFnish);
+    PCF::ExeTask(SGMTask::UserSpinFnish);
   }
-  void ClearnTask() { tasks_.ClearnTask(SGMTask::UserSpinFnish); }
-  bool TaskIsFinish() const { return tasks_.TaskIsFinish(SGMTask::UserSpinFnish); }
+  void ClearnTask() { PCF::ClearnTask(SGMTask::UserSpinFnish); }
+  bool TaskIsFinish() const { return PCF::TaskIsFinish(SGMTask::UserSpinFnish); }
 
  protected:
   explicit SlotsGameMain(std::string machineId, int machineCount = 1)
@@ -317,7 +318,6 @@ class SlotsGameMain {
     }
   }
 
-  ClientServerLib::TaskQuence tasks_;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   bool destroyed_ = false;
 };

@@ -10,6 +10,7 @@
 #include "framework/Util.h"
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
+#include "shell/TipUIManagerCtrl.h"
 #include "vantor/tween/DOTween.h"
 
 namespace SlotsGame::Quillmoor {
@@ -139,18 +140,23 @@ void QuillmoorGameMain::RewardToPlayer() {
   if (win >= 1 && !PDM::ChangeCoin(win, 0, true))
     CFramework::Util::LogError("QuillmoorGameMain: the win of " + std::to_string(win) + " coins cannot be credited");
   WinType kind = GetWinType(GetTotalBetCount(), win);
-  if (kind == WinType::Normal || !ShowWinBanner) {
+  if (kind == WinType::Normal) {
     ExeTask();
     return;
   }
   // The banner's close continues the chain once, and not at all once the flow is gone.
   std::weak_ptr<char> alive = AliveToken();
   auto done = std::make_shared<bool>(false);
-  ShowWinBanner(kind, win, [this, alive, done] {
+  std::function<void()> next = [this, alive, done] {
     if (*done || alive.expired()) return;
     *done = true;
     ExeTask();
-  });
+  };
+  if (ShowWinBanner) {
+    ShowWinBanner(kind, win, std::move(next));
+  } else {
+    TipUIManagerCtrl::I()->ShowSlotWinTip(kind, win, true, kBannerCloseSeconds, std::move(next));
+  }
 }
 
 WinType QuillmoorGameMain::GetWinType(int64_t totalBet, int64_t totalWin) {

@@ -37,7 +37,7 @@ class QuillmoorGameMain : public Commom::SlotsGameMain<QuillmoorGameMain, QLMRee
   static inline MachineFactory CreateQuillmoorMachine;
   // Opens the store list when coins are short; by default the store list panel.
   static inline std::function<void()> OpenStoreList;
-  // Shows a win banner; without one the chain goes on at once.
+  // Shows a win banner and calls back once it has closed; by default the tip layer's banner.
   static inline WinBanner ShowWinBanner;
 
   QuillmoorGameMain();
