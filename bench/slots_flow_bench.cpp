@@ -92,7 +92,8 @@ void BM_AutomaticSpins(benchmark::State& state) {
     driver.RunUntil([&] { return flow->GameMainState == SGMState::ReadingSpin; }, 10.0);
     flow.reset();
   }
-  state.counters["spins"] = benchmark::Counter(static_cast<double>(kSpins) * static_cast<double>(state.iterations()));
+  state.counters["spins"] =
+      benchmark::Counter(static_cast<double>(kSpins) * static_cast<double>(state.iterations()));
   state.counters["frames_per_run"] =
       static_cast<double>(frames) / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
   QuillmoorGameMain::CreateQuillmoorMachine = nullptr;

@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string Money(int64_t value) { return NumberExtention::ToMoneyStr(value); }
+std::string Money(int64_t value) {
+  return NumberExtention::ToMoneyStr(value);
+}
 
 void SetText(vantor::Text* text, int64_t value) {
   if (text) text->text = Money(value);
@@ -23,7 +25,9 @@ void SetText(vantor::Text* text, int64_t value) {
 
 }  // namespace
 
-TopBarCtrl* TopBarCtrl::I() { return CFramework::SingleInstanceManager::I().GetInstance<TopBarCtrl>(); }
+TopBarCtrl* TopBarCtrl::I() {
+  return CFramework::SingleInstanceManager::I().GetInstance<TopBarCtrl>();
+}
 
 void TopBarCtrl::TwMethods(ClientServerLib::MethodTable<TopBarCtrl>& t) {
   t.PrivateMethod("OnPlayerDataChange", &TopBarCtrl::OnPlayerDataChange,
@@ -117,6 +121,12 @@ void TopBarCtrl::Fly(FlyKind kind, vantor::Vector3 start, int count) {
   TipUIManagerCtrl::I()->MultipleFlyObj(type, start, target->position(), count, TipUIManagerCtrl::Callback());
 }
 
-void TopBarCtrl::FlyCoin(vantor::Vector3 start, int count) { Fly(FlyKind::Coin, start, count); }
-void TopBarCtrl::FlyDiamon(vantor::Vector3 start, int count) { Fly(FlyKind::Diamon, start, count); }
-void TopBarCtrl::FlyPower(vantor::Vector3 start, int count) { Fly(FlyKind::Power, start, count); }
+void TopBarCtrl::FlyCoin(vantor::Vector3 start, int count) {
+  Fly(FlyKind::Coin, start, count);
+}
+void TopBarCtrl::FlyDiamon(vantor::Vector3 start, int count) {
+  Fly(FlyKind::Diamon, start, count);
+}
+void TopBarCtrl::FlyPower(vantor::Vector3 start, int count) {
+  Fly(FlyKind::Power, start, count);
+}

@@ -26,7 +26,8 @@ class TopBarTest : public storagetest::StorageTest {
     PDM::ResetForTests();
     ASSERT_TRUE(LoginManager::I().OutInit());
     TopBarCtrl::ShowFlyText = [this](const std::string& text, vantor::Vector3, float rise) {
-      flown.push_back(text + "@" + std::to_string(driver.frame()) + "^" + std::to_string(static_cast<int>(rise)));
+      flown.push_back(text + "@" + std::to_string(driver.frame()) + "^" +
+                      std::to_string(static_cast<int>(rise)));
     };
     TopBarCtrl::FlyObjects = [this](TopBarCtrl::FlyKind, vantor::Vector3, Node* target, int count) {
       flights.push_back(target->name() + ":" + std::to_string(count));

@@ -198,9 +198,9 @@ TEST_F(QuillmoorFlowTest, TheRoadOfOneSpinFrameByFrame) {
     EXPECT_EQ(Coins(), before + 250);
     std::string coinOut = "Coin:" + std::to_string(before) + "," + std::to_string(before - 100);
     std::string coinIn = "Coin:" + std::to_string(before - 100) + "," + std::to_string(before + 250);
-    EXPECT_EQ(journal.Texts(), (std::vector<std::string>{coinOut, "SpinStart", "SpinActionStart",
-                                                         "SpinActionStop", "SpinFinish", "UserSpinTaskStart",
-                                                         coinIn, "UserSpinTaskFinish"}));
+    EXPECT_EQ(journal.Texts(),
+              (std::vector<std::string>{coinOut, "SpinStart", "SpinActionStart", "SpinActionStop",
+                                        "SpinFinish", "UserSpinTaskStart", coinIn, "UserSpinTaskFinish"}));
     // Stop and finish are sent to an empty bus, so their arrivals keep the intervals.
     EXPECT_EQ(journal.FrameOf("SpinActionStop") - spinFrame, static_cast<uint64_t>(c.stopFrames + 1));
     EXPECT_EQ(journal.FrameOf("SpinFinish") - journal.FrameOf("SpinActionStop"),
@@ -256,9 +256,9 @@ TEST_F(QuillmoorFlowTest, RewardAndBannerByTheWinToBetRatio) {
     std::optional<WinType> banner;
   };
   const std::vector<Case> cases = {
-      {0, 0, std::nullopt},          {999, 999, std::nullopt},      {1000, 1000, WinType::Big},
-      {1999, 1999, WinType::Big},    {2000, 2000, WinType::Huge},   {4999, 4999, WinType::Huge},
-      {5000, 5000, WinType::Epic},   {5001, 5001, WinType::Epic},   {1234.9, 1234, WinType::Big},
+      {0, 0, std::nullopt},        {999, 999, std::nullopt},    {1000, 1000, WinType::Big},
+      {1999, 1999, WinType::Big},  {2000, 2000, WinType::Huge}, {4999, 4999, WinType::Huge},
+      {5000, 5000, WinType::Epic}, {5001, 5001, WinType::Epic}, {1234.9, 1234, WinType::Big},
   };
   Make();
   std::vector<std::pair<WinType, int64_t>> shown;
@@ -436,8 +436,8 @@ TEST_F(QuillmoorFlowTest, BetsSpinTypesAndCounters) {
   EXPECT_EQ(flow->LineBetIndex, 0);
   flow->UpdateSpinType(SlotSpinType::Cost, 0);
   driver.Step(10);
-  EXPECT_EQ(journal.Texts(),
-            (std::vector<std::string>{"BetChange:0,2", "BetChange:-1,4", "BetChange:-1,0", "SpinTypeChange"}));
+  EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"BetChange:0,2", "BetChange:-1,4", "BetChange:-1,0",
+                                                       "SpinTypeChange"}));
 
   auto autoFree = std::make_shared<QLMSpinInput>(SlotSpinType::Free, 100);
   autoFree->SetIsAuto(true);
@@ -503,7 +503,8 @@ TEST_F(QuillmoorFlowTest, TheFlowReturnsWhatTheReturnReportMeasures) {
     settings.spins = kSpins;
     settings.lineBet = 1000;
     settings.coins = 1000000000;
-    double expected = SlotsGame::Quillmoor::MeasureThemeReturn(theme, settings, stream(), freshCounters()).Rtp();
+    double expected =
+        SlotsGame::Quillmoor::MeasureThemeReturn(theme, settings, stream(), freshCounters()).Rtp();
     double measured = static_cast<double>(credited) / static_cast<double>(staked);
     EXPECT_NEAR(measured, expected, 0.02);
     flow.reset();

@@ -57,9 +57,9 @@ enum class SGMEvent : int32_t {
   SmallGameReleaseWild = 253,
 };
 TW_ENUM(SGMEvent, "SlotsGame.Commom.SGMEvent", InitFinish, SpinStart, SpinFinish, SpinFail, SpinTypeChange,
-        AutoSpinGroupStart, AutoSpinGroupSuspend, AutoSpinGroupFinish, FreeSpinGroupStart, FreeSpinGroupFinish,
-        ReSpinGroupStart, ReSpinGroupFinish, SmallSpinStart, SmallSpinFinish, ForzenItems, ReleaseItems,
-        WinJackpot, JackpotValueUpdate, UserSpinTaskStart, UserSpinTaskFinish, BetChange, WinCountChange,
-        SmallGameStart, SmallGameFinish, SmallGameFixWild, SmallGameReleaseWild)
+        AutoSpinGroupStart, AutoSpinGroupSuspend, AutoSpinGroupFinish, FreeSpinGroupStart,
+        FreeSpinGroupFinish, ReSpinGroupStart, ReSpinGroupFinish, SmallSpinStart, SmallSpinFinish,
+        ForzenItems, ReleaseItems, WinJackpot, JackpotValueUpdate, UserSpinTaskStart, UserSpinTaskFinish,
+        BetChange, WinCountChange, SmallGameStart, SmallGameFinish, SmallGameFixWild, SmallGameReleaseWild)
 
 }  // namespace SlotsGame::Commom

@@ -95,7 +95,8 @@ class SlotsGameMain {
       std::string error;
       LineBetList = MachineConfigReader::GetBetList(Machines[0]->MachineConfigs(), &error);
       if (!LineBetList)
-        CFramework::Util::LogError("Machine " + MachineId + ": no \"BetList\"" + (error.empty() ? "" : ": " + error));
+        CFramework::Util::LogError("Machine " + MachineId + ": no \"BetList\"" +
+                                   (error.empty() ? "" : ": " + error));
     }
   }
 
@@ -149,7 +150,8 @@ class SlotsGameMain {
     if (spinType == Core::SlotSpinType::Free) FreeSpinCount = count;
     Core::SlotSpinType old = SpinType;
     SpinType = spinType;
-    CFramework::MessageManger::SendMessage(SGMEvent::SpinTypeChange, std::vector<Core::SlotSpinType>{old, spinType});
+    CFramework::MessageManger::SendMessage(SGMEvent::SpinTypeChange,
+                                           std::vector<Core::SlotSpinType>{old, spinType});
   }
 
   virtual void StartAutoSpin(int count) {
@@ -170,8 +172,8 @@ class SlotsGameMain {
     }
     // A total bet of 0 or less leaves the win cap without a measure; such a spin is refused.
     if (GetTotalBetCount() <= 0) {
-      CFramework::Util::LogError("Machine " + MachineId + ": total bet " + std::to_string(GetTotalBetCount()) +
-                                 ", spin refused");
+      CFramework::Util::LogError("Machine " + MachineId + ": total bet " +
+                                 std::to_string(GetTotalBetCount()) + ", spin refused");
       Refuse();
       return;
     }

@@ -39,7 +39,9 @@ QuillmoorGameMain::QuillmoorGameMain(int machineCount) : Base(CurrentLevel().Mac
   Construct();
 }
 
-QuillmoorGameMain::~QuillmoorGameMain() { QuillmoorGameMain::Destroy(); }
+QuillmoorGameMain::~QuillmoorGameMain() {
+  QuillmoorGameMain::Destroy();
+}
 
 void QuillmoorGameMain::Destroy() {
   if (IsDestroyed()) return;
@@ -133,12 +135,14 @@ void QuillmoorGameMain::RewardToPlayer() {
   double sum = GetResultsPayOutSum();
   int64_t win = 0;
   if (std::isfinite(sum) && sum > 0) {
-    win = sum >= static_cast<double>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                          : static_cast<int64_t>(sum);
+    win = sum >= static_cast<double>(std::numeric_limits<int64_t>::max())
+              ? std::numeric_limits<int64_t>::max()
+              : static_cast<int64_t>(sum);
   }
   TotalWinCount += win;
   if (win >= 1 && !PDM::ChangeCoin(win, 0, true))
-    CFramework::Util::LogError("QuillmoorGameMain: the win of " + std::to_string(win) + " coins cannot be credited");
+    CFramework::Util::LogError("QuillmoorGameMain: the win of " + std::to_string(win) +
+                               " coins cannot be credited");
   WinType kind = GetWinType(GetTotalBetCount(), win);
   if (kind == WinType::Normal) {
     ExeTask();
