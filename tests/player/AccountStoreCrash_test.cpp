@@ -63,7 +63,9 @@ TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
   // the kill comes after a random short delay, mostly in the middle of a later write.
   std::uniform_int_distribution<int> versionsFirst(0, 3);
   std::uniform_int_distribution<int> delayMicros(0, 3000);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  // Generous: 200 kills take about 1 s alone, but a loaded machine (the sanitizer run of every
+  // test at once) can slow forking writers many times over.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   int64_t lastFinished = 0;
   int kills = 0;
   int mustProgress = 0;
