@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "foundation/JsonHelper.h"
+#include "slots/core/SlotsCoreTools.h"
 
 namespace SlotsGame::Commom {
 namespace {
@@ -12,17 +13,6 @@ namespace {
 using Core::GroupMask;
 using Core::ReelItemType;
 using Core::WildMask;
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t at = s.find(sep, start);
-    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
 
 // The cell decoded as JSON into T; none when missing or empty, none with a reason when
 // malformed.
@@ -56,7 +46,8 @@ std::vector<std::string> MachineConfigReader::GetArrayString(const std::string& 
   for (char c : src) {
     if (!std::isspace(static_cast<unsigned char>(c))) text += c;
   }
-  for (const std::string& part : Split(text, spilt1)) out.push_back(Split(part, spilt2)[0]);
+  for (const std::string& part : Core::SlotsCoreTools::Split(text, spilt1))
+    out.push_back(Core::SlotsCoreTools::Split(part, spilt2)[0]);
   return out;
 }
 
@@ -89,7 +80,7 @@ std::optional<std::string> MachineConfigReader::CheckBetList(const std::vector<i
 std::shared_ptr<Core::ReelItem> MachineConfigReader::ParseReelItem(const std::string& text,
                                                                    const CustomMaker& maker) {
   if (text.empty()) return std::make_shared<Core::ReelItem>(ReelItemType::None);
-  std::vector<std::string> parts = Split(text, '|');
+  std::vector<std::string> parts = Core::SlotsCoreTools::Split(text, '|');
   auto id = Core::ParseEnum<ReelItemType>(parts[0]);
   if (!id) return maker ? maker(text) : nullptr;
   GroupMask group = GroupMask::None;

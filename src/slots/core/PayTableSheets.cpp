@@ -3,19 +3,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "slots/core/SlotsCoreTools.h"
+
 namespace SlotsGame::Core {
 namespace {
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t at = s.find(sep, start);
-    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
 
 std::optional<int> ParseInt(const std::string& s) {
   int v = 0;
@@ -34,8 +25,8 @@ std::optional<std::vector<std::pair<int, int>>> PayTableSheets::ParseRewards(con
     if (!std::isspace(static_cast<unsigned char>(c))) text += c;
   }
   if (text.empty()) return out;
-  for (const std::string& part : Split(text, ',')) {
-    std::vector<std::string> pieces = Split(part, ':');
+  for (const std::string& part : SlotsCoreTools::Split(text, ',')) {
+    std::vector<std::string> pieces = SlotsCoreTools::Split(part, ':');
     auto count = ParseInt(pieces[0]);
     auto payOut = pieces.size() > 1 ? ParseInt(pieces[1]) : std::nullopt;
     if (!count || !payOut) {

@@ -3,6 +3,7 @@
 // every cell of an engine's board.
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "slots/core/MatchItem.h"
 #include "slots/core/Reel.h"
@@ -14,6 +15,8 @@ class SlotsCoreTools {
  public:
   // "{count}_{symbol key}", e.g. 3_A. Empty (no key) for a missing symbol.
   static std::string GetLineMatchKey(const ReelItem* symbol, int count);
+  // The parts of a sheet cell's text between separators, empty parts kept.
+  static std::vector<std::string> Split(const std::string& s, char sep);
 
   // The key of a run of cells: its length and its first non-wild symbol (the first cell's
   // symbol when all are wild). Empty for no cells or a run without a symbol to name it.
