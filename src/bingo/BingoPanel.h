@@ -15,6 +15,7 @@
 #include "foundation/CTuple.h"
 #include "foundation/Reflection.h"
 #include "foundation/TaskQuence.h"
+#include "player/DataContanerBase.h"
 
 namespace Bingo::Core {
 
@@ -104,7 +105,8 @@ class NodeSelectResult {
   std::vector<BingoInfoPtr> BingoInfos;
 };
 
-class BingoPanel : public std::enable_shared_from_this<BingoPanel> {
+// A card also carries named values (its view is filed under "ObjItemKey").
+class BingoPanel : public DataContanerBase, public std::enable_shared_from_this<BingoPanel> {
  public:
   using NodeCreaterFn = std::function<NodePtr(BingoPanel* panel, int32_t hori, int32_t vert)>;
   using NumberCreaterFn = std::function<std::optional<PanelNumbers>(BingoPanel* panel)>;
