@@ -48,6 +48,9 @@ void BingoGameMainBase::Start() {
 
 void BingoGameMainBase::OnDestroy() {
   if (!MessageManger::ManagerDestroyed()) MessageManger::I()->RemoveEvent<BingoGameMainBase>(this);
+  // Steps of an unfinished start chain would otherwise stand in front of the next screen's
+  // chain and stop it.
+  PCF::ClearnTask(BingoGameTask::GameMainTask);
   if (!SchudleManger::ManagerDestroyed()) CancelCallNumberFinishWait();
 }
 
