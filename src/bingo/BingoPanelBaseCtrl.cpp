@@ -5,6 +5,7 @@
 #include "bingo/BingoPCF.h"
 #include "framework/DataContaner.h"
 #include "framework/MessageManger.h"
+#include "framework/SchudleManger.h"
 #include "shell/PCF.h"
 #include "vantor/tween/DOTween.h"
 #include "vantor/tween/TweenShortcuts.h"
@@ -130,6 +131,7 @@ void BingoPanelBaseCtrl::DoSelectRightNode(const std::shared_ptr<Core::NodeSelec
 void BingoPanelBaseCtrl::DoSelectNodeRightTasks(const std::shared_ptr<Core::NodeSelectResult>& result) {
   if (!result) return;
   result->TaskQuence = std::make_shared<ClientServerLib::TaskQuence>(ClientServerLib::Object(result));
+  runningChains_.push_back(result);
   auto& task = *result->TaskQuence;
   // The view may go while the chain waits on an animation: each step checks it still exists.
   vantor::Ref<BingoPanelBaseCtrl> self(this);
@@ -150,11 +152,25 @@ void BingoPanelBaseCtrl::DoSelectNodeRightTasks(const std::shared_ptr<Core::Node
 }
 
 void BingoPanelBaseCtrl::SelectNodeRightTaskFinish(ClientServerLib::TaskQuence& task) {
-  if (const auto* result = task.State.TryGet<std::shared_ptr<Core::NodeSelectResult>>()) {
-    CFramework::MessageManger::SendMessage(BingoGameEvent::SelectNodeTaskFinish, ClientServerLib::Object(*result));
-  } else {
+  const auto* result = task.State.TryGet<std::shared_ptr<Core::NodeSelectResult>>();
+  if (!result) {
     CFramework::MessageManger::SendMessage(BingoGameEvent::SelectNodeTaskFinish);
+    return;
   }
+  std::shared_ptr<Core::NodeSelectResult> done = *result;
+  CFramework::MessageManger::SendMessage(BingoGameEvent::SelectNodeTaskFinish, ClientServerLib::Object(done));
+  std::erase(runningChains_, done);
+  // The queue is running this very step: keep it (through its result) until the next frame,
+  // and drop the state so the two no longer hold each other.
+  task.State = ClientServerLib::Object();
+  if (!CFramework::SchudleManger::ManagerDestroyed()) CFramework::SchudleManger::I()->NextFrame([done] {});
+}
+
+void BingoPanelBaseCtrl::OnDestroy() {
+  for (const auto& result : runningChains_) {
+    if (result && result->TaskQuence) result->TaskQuence->State = ClientServerLib::Object();
+  }
+  runningChains_.clear();
 }
 
 std::vector<GridNodePtr> BingoPanelBaseCtrl::GetMissNodes(const std::vector<int32_t>* callNumbers) {

@@ -139,6 +139,9 @@ class BingoPanelBaseCtrl : public vantor::Component, public Core::IPlaneEventObj
   int32_t VertCount = 5;
 
  protected:
+  // A view going away lets go of the daub chains it still runs.
+  void OnDestroy() override;
+
   // The grid cell at a column and row; none outside the grid.
   GridNodePtr GridNodeAt(int hori, int vert) const;
 
@@ -146,6 +149,10 @@ class BingoPanelBaseCtrl : public vantor::Component, public Core::IPlaneEventObj
   std::unique_ptr<BingoGrid> grid_;
   vantor::Ref<vantor::Node> gridRect_;
   vantor::Ref<vantor::Node> nodePrefab_;
+  // Right daubs whose chain has not ended. A chain's queue holds its result as its state and
+  // the result holds the queue, so the pair is let go explicitly: when the chain ends, or
+  // with the view.
+  std::vector<std::shared_ptr<Core::NodeSelectResult>> runningChains_;
 };
 
 }  // namespace Bingo::Common
