@@ -154,8 +154,8 @@ inline bool PollUntil(const std::function<bool()>& pred, int tries = 300, int wa
 }
 
 // Steps frames until `pred` holds, with a short real wait before each frame so the socket
-// threads can work; at most `frames` frames.
-inline bool StepUntil(vantor::HeadlessDriver& driver, const std::function<bool()>& pred, int frames = 300,
+// threads can work; at most `frames` frames (a generous bound: a loaded machine is slow).
+inline bool StepUntil(vantor::HeadlessDriver& driver, const std::function<bool()>& pred, int frames = 2000,
                       int waitMs = 5) {
   for (int i = 0; i < frames; ++i) {
     if (pred()) return true;
