@@ -16,6 +16,7 @@
 #include "player/LoginManager.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
+#include "shell/ExchangeUICtrl.h"
 #include "shell/ListChargeUICtrl.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
@@ -159,6 +160,7 @@ void StartMain::RegisterTypes() {
   WelcomeUICtrl::RegisterType();
   TopBarCtrl::RegisterType();
   ListChargeUICtrl::RegisterType();
+  ExchangeUICtrl::RegisterType();
 }
 
 void StartMain::Start() {
