@@ -33,7 +33,8 @@ void ShowText(vantor::Text* text, int64_t value) {
 }
 
 int FlyCount(int64_t amount) {
-  return amount > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(amount);
+  return amount > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                  : static_cast<int>(amount);
 }
 
 vantor::Vector3 ButtonPosition(const std::shared_ptr<ExchangeUICtrl::ChargeItem_IC>& row) {
@@ -162,7 +163,8 @@ void ExchangeUICtrl::OnD2CChange() {
   int64_t coins = inputDiamon * d2cRate;
   if (!PDM::ChangeDiamon(-inputDiamon, 0, true)) return;
   if (!PDM::ChangeCoin(coins, kCreditDelaySeconds, true)) {
-    Util::LogError("exchange: " + std::to_string(coins) + " coins could not be credited; diamonds given back");
+    Util::LogError("exchange: " + std::to_string(coins) +
+                   " coins could not be credited; diamonds given back");
     PDM::ChangeDiamon(inputDiamon, 0, true);
     return;
   }

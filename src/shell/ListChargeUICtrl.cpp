@@ -192,7 +192,8 @@ void ListChargeUICtrl::BuyCallback(bool isOk, const std::string& id, int selectI
   BuyRemoveAd();
 }
 
-int32_t ListChargeUICtrl::GrantPack(int chargeType, int i, const std::string& goodId, const BuyFinish& finish) {
+int32_t ListChargeUICtrl::GrantPack(int chargeType, int i, const std::string& goodId,
+                                    const BuyFinish& finish) {
   bool coins = chargeType == CoinType;
   int32_t base = coins ? IndexToCointCount(i) : Entry(DiamonCountList, i);
   int32_t amount = base + VipExtra(base);

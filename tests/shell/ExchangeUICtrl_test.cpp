@@ -146,10 +146,11 @@ TEST_F(ExchangeTest, EnteredAmountsAreCutToTheBalanceAndToWholeDiamonds) {
     const char* c2d;
   };
   const Case coins[] = {
-      {"1499", "1000->2"},   {"499", "0->0"},        {"2500", "2500->5"},
-      {"oops", "2500->5"},   {"12.5", "2500->5"},    {"99999999999999999999", "2500->5"},  // no 64-bit number
-      {" +3000 ", "3000->6"}, {"99999999", "12000->24"},  // the balance, down to 500s
-      {"-600", "0->0"},  // never below 0
+      {"1499", "1000->2"},    {"499", "0->0"},
+      {"2500", "2500->5"},    {"oops", "2500->5"},
+      {"12.5", "2500->5"},    {"99999999999999999999", "2500->5"},  // no 64-bit number
+      {" +3000 ", "3000->6"}, {"99999999", "12000->24"},            // the balance, down to 500s
+      {"-600", "0->0"},                                             // never below 0
   };
   for (const Case& c : coins) {
     SCOPED_TRACE(c.typed);

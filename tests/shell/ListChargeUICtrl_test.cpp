@@ -131,8 +131,8 @@ TEST_F(StoreListTest, EachPackCreditsItsCoinsWithTheVipExtraAndItsPoints) {
   };
   const Case cases[] = {
       {0, 0, 3600000, 10000, "com.brellix.tarnwick.3600kcoins"},
-      {1, 1, 1575000, 5000, "com.brellix.tarnwick.1050kcoins"},  // 50 %
-      {2, 4, 600000, 2000, "com.brellix.tarnwick.300kcoins"},    // 100 %
+      {1, 1, 1575000, 5000, "com.brellix.tarnwick.1050kcoins"},       // 50 %
+      {2, 4, 600000, 2000, "com.brellix.tarnwick.300kcoins"},         // 100 %
       {3, 2, 105000 + 6562, 1000, "com.brellix.tarnwick.105kcoins"},  // 6562.5: to even, down
       {4, 2, 45000 + 2812, 500, "com.brellix.tarnwick.45kcoins"},     // 2812.5: to even, down
       {5, 3, 12000 + 188, 200, "com.brellix.tarnwick.12kcoins"},      // 187.5: to even, up

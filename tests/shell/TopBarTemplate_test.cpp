@@ -39,7 +39,9 @@ class TopBarTemplateTest : public storagetest::StorageTest {
     vantor::Resources::SetRoot(std::string(TARNWICK_SOURCE_DIR) + "/resources");
     ASSERT_TRUE(LoginManager::I().OutInit());
     TopBarCtrl::RegisterType();
-    TopBarCtrl::ShowFlyText = [this](const std::string& text, vantor::Vector3, float) { flown.push_back(text); };
+    TopBarCtrl::ShowFlyText = [this](const std::string& text, vantor::Vector3, float) {
+      flown.push_back(text);
+    };
     TopBarCtrl::FlyObjects = [this](TopBarCtrl::FlyKind, vantor::Vector3, Node* target, int count) {
       flights.push_back(target->name() + ":" + std::to_string(count));
     };
