@@ -159,6 +159,11 @@ void ListChargeUICtrl::OnBuyButtonClick(vantor::Button* button, int selectIndex)
     Util::LogError("store list: no store products for charge type " + std::to_string(ChargeType));
     return;
   }
+  if (IndexToCointCount(selectIndex) == 0) {
+    // A button past the six packs would buy good 7 (the VIP pack) and credit nothing.
+    Util::LogError("store list: pack " + std::to_string(selectIndex) + " is not on sale");
+    return;
+  }
   VantorInAppPurchManager* store = VantorInAppPurchManager::I();
   if (!store) return;
   vantor::Ref<ListChargeUICtrl> self(this);

@@ -12,7 +12,8 @@
 //
 // A purchase answered after the popup has closed is still credited (without the popup's
 // callback): the player has paid for it. Diamond packs (ChargeType 2) have no products in
-// the store's catalogue, so such a panel buys nothing. Main thread.
+// the store's catalogue, so such a panel buys nothing; neither does a button past the six
+// packs (its id would be the VIP pack's). Main thread.
 #include <array>
 #include <cstdint>
 #include <functional>

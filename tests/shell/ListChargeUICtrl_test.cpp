@@ -267,7 +267,7 @@ TEST_F(StoreListTest, ClosingDestroysThePanelAndAPurchaseInFlightIsStillCredited
   ASSERT_NE(Open(), nullptr);
 }
 
-TEST_F(StoreListTest, DiamondPacksBuyNothingButCreditDiamondsWhenGranted) {
+TEST_F(StoreListTest, DiamondPacksAndButtonsPastTheSixPacksBuyNothing) {
   ListChargeUICtrl* panel = Open();
   ASSERT_NE(panel, nullptr);
   panel->ChargeType = ListChargeUICtrl::DimaonType;
@@ -282,6 +282,13 @@ TEST_F(StoreListTest, DiamondPacksBuyNothingButCreditDiamondsWhenGranted) {
   panel->BuyDiamon(1, "x");
   EXPECT_EQ(PlayerGD::r().DiamonCount - diamonds, 1650);
   EXPECT_EQ(PlayerGD::r().NowVipPoint, 5000);
+  // A seventh button would be good 7, the VIP pack: refused.
+  panel->ChargeType = ListChargeUICtrl::CoinType;
+  panel->OnBuyButtonClick(nullptr, 6);
+  panel->OnBuyButtonClick(nullptr, -1);
+  Settle();
+  EXPECT_EQ(Pays(), pays);
+  EXPECT_TRUE(logs_.Has(vantor::LogType::Error, "pack 6 is not on sale"));
   EXPECT_EQ(panel->IndexToDiamonCount(6), 0);
   EXPECT_EQ(ListChargeUICtrl::IndexToCointCount(-1), 0);
   EXPECT_EQ(ListChargeUICtrl::IndexToVipPointCount(6), 0);
