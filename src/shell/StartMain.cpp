@@ -16,10 +16,13 @@
 #include "player/LoginManager.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
+#include "shell/ExchangeUICtrl.h"
+#include "shell/ListChargeUICtrl.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
 #include "shell/ProjectDefine.h"
 #include "shell/StartMainTables.h"
+#include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
@@ -155,6 +158,9 @@ void StartMain::RegisterTypes() {
   IconValueCtrl::RegisterType();
   LoadUICtrl::RegisterType();
   WelcomeUICtrl::RegisterType();
+  TopBarCtrl::RegisterType();
+  ListChargeUICtrl::RegisterType();
+  ExchangeUICtrl::RegisterType();
 }
 
 void StartMain::Start() {

@@ -12,6 +12,7 @@
 #include "shell/TipUIManagerCtrl.h"
 #include "uitoolkit/NumberExtention.h"
 #include "uitoolkit/UICommonFunction.h"
+#include "vantor/assets/TypeRegistry.h"
 
 namespace {
 
@@ -21,6 +22,14 @@ std::string Money(int64_t value) {
 
 void SetText(vantor::Text* text, int64_t value) {
   if (text) text->text = Money(value);
+}
+
+// A template field over one of the bar's plain pointers.
+template <typename T, typename B>
+void PointerField(B& builder, const char* name, T* TopBarCtrl::*member) {
+  builder.template Property<vantor::Ref<T>>(
+      name, [member](const TopBarCtrl& bar) { return vantor::Ref<T>(bar.*member); },
+      [member](TopBarCtrl& bar, vantor::Ref<T> value) { bar.*member = value.Get(); });
 }
 
 }  // namespace
@@ -34,6 +43,21 @@ void TopBarCtrl::TwMethods(ClientServerLib::MethodTable<TopBarCtrl>& t) {
                   ClientServerLib::LocalMsgHanderAttribute(ProjectMessage::CoinCountChange,
                                                            ProjectMessage::DiamonCountChange,
                                                            ProjectMessage::PowerDataChange));
+}
+
+void TopBarCtrl::RegisterType() {
+  [[maybe_unused]] static const bool registered = [] {
+    auto builder = vantor::TypeRegistry::Register<TopBarCtrl>("TopBarCtrl");
+    PointerField(builder, "DiamonIcon", &TopBarCtrl::DiamonIcon);
+    PointerField(builder, "DiammonText", &TopBarCtrl::DiammonText);
+    PointerField(builder, "CoinIcon", &TopBarCtrl::CoinIcon);
+    PointerField(builder, "CoinText", &TopBarCtrl::CoinText);
+    PointerField(builder, "PowerIcon", &TopBarCtrl::PowerIcon);
+    PointerField(builder, "PowerText", &TopBarCtrl::PowerText);
+    PointerField(builder, "BackButton", &TopBarCtrl::BackButton);
+    PointerField(builder, "SetButton", &TopBarCtrl::SetButton);
+    return true;
+  }();
 }
 
 void TopBarCtrl::Awake() {

@@ -54,6 +54,10 @@ class TopBarCtrl : public vantor::Component {
   static void FlyDiamon(vantor::Vector3 start, int count);
   static void FlyPower(vantor::Vector3 start, int count);
 
+  // Registers the component for templates: the eight fields by node path
+  // (resources/CommonAssets/Prefab/UI/TopBar.json, which panels include as a prefab).
+  static void RegisterType();
+
   void Awake() override;
   void OnDestroy() override;
 

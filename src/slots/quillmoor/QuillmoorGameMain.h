@@ -35,7 +35,8 @@ class QuillmoorGameMain : public Commom::SlotsGameMain<QuillmoorGameMain, QLMRee
   // Makes a machine of a level row; by default a QuillmoorMachine with the process-wide
   // counters and draws (headless runs and tests put their own).
   static inline MachineFactory CreateQuillmoorMachine;
-  // Opens the store list when coins are short; by default the store list panel.
+  // Opens the store list when coins are short. The shell points it at the store list panel
+  // when it registers its panels (ListChargeUICtrl::RegisterType, at start-up).
   static inline std::function<void()> OpenStoreList;
   // Shows a win banner and calls back once it has closed; by default the tip layer's banner.
   static inline WinBanner ShowWinBanner;
