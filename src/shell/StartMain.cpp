@@ -24,6 +24,7 @@
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
 #include "slots/quillmoor/Game.h"
+#include "uitoolkit/EffectTypes.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
 #include "uitoolkit/UISoundCtrl.h"
@@ -155,6 +156,7 @@ void StartMain::RegisterTypes() {
   IconValueCtrl::RegisterType();
   LoadUICtrl::RegisterType();
   WelcomeUICtrl::RegisterType();
+  RegisterEffectTypes();
 }
 
 void StartMain::Start() {
