@@ -20,10 +20,15 @@ void ColorAnimation::BeginPass() {
   m_StartTime = static_cast<float>(passStart_);
 }
 
+void ColorAnimation::Remove() {
+  removing_ = true;
+  vantor::Destroy(this);
+}
+
 void ColorAnimation::Start() {
   m_Image = vantor::Ref<vantor::Image>(GetComponent<vantor::Image>());
   if (!m_Image) {
-    vantor::Destroy(this);
+    Remove();
     return;
   }
   BeginPass();
@@ -31,7 +36,7 @@ void ColorAnimation::Start() {
 }
 
 void ColorAnimation::Update() {
-  if (!m_Image) return;
+  if (!m_Image || removing_) return;
   double elapsed = vantor::Time::timeAsDouble() - passStart_;
   float t = 1;
   if (time > 0 && elapsed < static_cast<double>(time) - 1e-6) {
@@ -55,7 +60,7 @@ void ColorAnimation::Update() {
       BeginPass();
       break;
     case LoopType::None:
-      vantor::Destroy(this);
+      Remove();
       break;
   }
 }
@@ -84,7 +89,7 @@ void ColorAnimation::Destroy(vantor::Node* target, bool isCover) {
   auto* anim = target->GetComponent<ColorAnimation>();
   if (!anim) return;
   if (isCover) anim->Cover();
-  vantor::Destroy(anim);
+  anim->Remove();
 }
 
 void ColorAnimation::RegisterType() {

@@ -32,13 +32,17 @@ class ColorAnimation : public vantor::Component {
   // Adds (or reuses) the node's animation towards `color`; nothing for a null node or a time
   // of zero or less.
   static void ColorTo(vantor::Node* target, vantor::Color color, float time, LoopType loopType = LoopType::None);
-  // Removes the node's animation at the end of the frame, first restoring the colour when
-  // isCover.
+  // Removes the node's animation at the end of the frame (from now on it changes the colour
+  // no more), first restoring the colour when isCover.
   static void Destroy(vantor::Node* target, bool isCover = false);
 
   static void RegisterType();
 
  private:
   void BeginPass();
+  // Removal asked for: the colour is left as it is (or as Cover restored it) until the
+  // component goes at the end of the frame.
+  void Remove();
   double passStart_ = 0;
+  bool removing_ = false;
 };
