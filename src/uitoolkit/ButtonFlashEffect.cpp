@@ -20,7 +20,8 @@ std::shared_ptr<vantor::Texture> TextureOf(const vantor::Sprite& sprite) {
 void ButtonFlashEffect::Start() {
   spriteImage = vantor::Ref<vantor::Image>(GetComponent<vantor::Image>());
   if (!spriteImage || !LightMaterial) {
-    vantor::Debug::LogWarning("ButtonFlashEffect '" + node()->Path() + "': needs an image and a light material");
+    vantor::Debug::LogWarning("ButtonFlashEffect '" + node()->Path() +
+                              "': needs an image and a light material");
     return;
   }
   lightMaterial = vantor::Material::Instantiate(LightMaterial);

@@ -31,7 +31,8 @@ class ColorAnimation : public vantor::Component {
 
   // Adds (or reuses) the node's animation towards `color`; nothing for a null node or a time
   // of zero or less.
-  static void ColorTo(vantor::Node* target, vantor::Color color, float time, LoopType loopType = LoopType::None);
+  static void ColorTo(vantor::Node* target, vantor::Color color, float time,
+                      LoopType loopType = LoopType::None);
   // Removes the node's animation at the end of the frame (from now on it changes the colour
   // no more), first restoring the colour when isCover.
   static void Destroy(vantor::Node* target, bool isCover = false);

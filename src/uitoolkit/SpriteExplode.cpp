@@ -14,9 +14,13 @@ using ClientServerLib::RandomHelper;
 
 namespace {
 
-float Clamp01(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
+float Clamp01(float v) {
+  return v < 0 ? 0.0f : v > 1 ? 1.0f : v;
+}
 
-float RandomIn(vantor::Vector2 range) { return RandomHelper::Random(range.x, range.y); }
+float RandomIn(vantor::Vector2 range) {
+  return RandomHelper::Random(range.x, range.y);
+}
 
 }  // namespace
 
@@ -70,7 +74,8 @@ void SpriteExplode::Play() {
                           nd->SetLocalPosition(target * clamped);
                           nd->SetLocalRotationZ(startRotation + (targetRotation - startRotation) * clamped);
                           const SpriteExplode& fx = *self;
-                          float k = Clamp01(fx.LiftColorCurve.length() > 0 ? fx.LiftColorCurve.Evaluate(n) : n);
+                          float k =
+                              Clamp01(fx.LiftColorCurve.length() > 0 ? fx.LiftColorCurve.Evaluate(n) : n);
                           const vantor::Color& a = fx.LiftStartColor;
                           const vantor::Color& b = fx.LiftEndColor;
                           img->color = {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k,

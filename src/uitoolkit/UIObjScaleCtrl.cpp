@@ -23,5 +23,6 @@ void UIObjScaleCtrl::DoScale(float scale) {
 }
 
 void UIObjScaleCtrl::RegisterType() {
-  vantor::TypeRegistry::Register<UIObjScaleCtrl>("UIObjScaleCtrl").Method("DoScale", &UIObjScaleCtrl::DoScale);
+  vantor::TypeRegistry::Register<UIObjScaleCtrl>("UIObjScaleCtrl")
+      .Method("DoScale", &UIObjScaleCtrl::DoScale);
 }

@@ -46,7 +46,9 @@ void WaveAnimation::Play() {
       playDelay, this);
 }
 
-void WaveAnimation::Stop() { _isPlaying = false; }
+void WaveAnimation::Stop() {
+  _isPlaying = false;
+}
 
 void WaveAnimation::DelayedWave() {
   if (_isPlaying && _isPlayFisish) PlayAni();

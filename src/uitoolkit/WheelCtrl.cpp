@@ -14,8 +14,8 @@ void WheelCtrl::Awake() {
 
 bool WheelCtrl::SegmentAngle(int allCount, int index, float& angle) const {
   if (allCount <= 0) {
-    vantor::Debug::LogWarning("WheelCtrl '" + node()->Path() + "': segment count " + std::to_string(allCount) +
-                              " names no segment");
+    vantor::Debug::LogWarning("WheelCtrl '" + node()->Path() + "': segment count " +
+                              std::to_string(allCount) + " names no segment");
     return false;
   }
   angle = 360.0f / static_cast<float>(allCount) * static_cast<float>(index);
@@ -51,13 +51,13 @@ void WheelCtrl::SpinWheel(float stopAngle, float time, float speed, int directio
   float target = (turns * 360.0f + 360.0f) * static_cast<float>(direction) + stopAngle;
   vantor::Ref<WheelCtrl> self(this);
   spin_ = vantor::DOLocalRotate(content, target, time)
-      .SetEase(vantor::Ease::OutQuad)
-      .SetLink(this)
-      .OnComplete([self, cb = std::move(finishcallback)] {
-        if (!self) return;
-        self->isSpining = false;
-        if (cb) cb();
-      });
+              .SetEase(vantor::Ease::OutQuad)
+              .SetLink(this)
+              .OnComplete([self, cb = std::move(finishcallback)] {
+                if (!self) return;
+                self->isSpining = false;
+                if (cb) cb();
+              });
 }
 
 void WheelCtrl::SpinWheel(float stopAngle, float time, Callback finishcallback) {
@@ -72,7 +72,8 @@ void WheelCtrl::SpinWheel(int allCount, int targetIndex, float time, Callback fi
   SpinWheel(allCount, targetIndex, time, 360.0f, Clockwise, std::move(finishcallback));
 }
 
-void WheelCtrl::SpinWheel(int allCount, int targetIndex, float time, int direcation, Callback finishcallback) {
+void WheelCtrl::SpinWheel(int allCount, int targetIndex, float time, int direcation,
+                          Callback finishcallback) {
   SpinWheel(allCount, targetIndex, time, 360.0f, direcation, std::move(finishcallback));
 }
 

@@ -169,7 +169,8 @@ TEST(CurveFieldTest, ReadsKeysInEitherForm) {
   vantor::ReadContext ctx;
   vantor::AnimationCurve curve;
   ASSERT_TRUE(vantor::FieldCodec<vantor::AnimationCurve>::Read(
-      nlohmann::json::parse(R"([[1, 4], {"time": 0, "value": 2, "outTangent": 2}, [2, 6, 4, 4]])"), curve, ctx));
+      nlohmann::json::parse(R"([[1, 4], {"time": 0, "value": 2, "outTangent": 2}, [2, 6, 4, 4]])"), curve,
+      ctx));
   ASSERT_EQ(curve.length(), 3);
   EXPECT_EQ(curve.keys()[0].time, 0.0f);  // kept in time order
   EXPECT_EQ(curve.keys()[0].outTangent, 2.0f);

@@ -210,10 +210,10 @@ TEST(WheelCtrlTest, TurnCountRoundsHalvesToEven) {
     int direction;
     float end;
   } cases[] = {
-      {2.5f, 360, WheelCtrl::Clockwise, -(720 + 360) + 30.0f},      // 2.5 turns -> 2
-      {3.5f, 360, WheelCtrl::Clockwise, -(1440 + 360) + 30.0f},     // 3.5 turns -> 4
-      {1.0f, 720, WheelCtrl::Anticlockwise, (720 + 360) + 30.0f},   // 2 turns
-      {0.5f, 360, WheelCtrl::Anticlockwise, (0 + 360) + 30.0f},     // 0.5 -> 0
+      {2.5f, 360, WheelCtrl::Clockwise, -(720 + 360) + 30.0f},     // 2.5 turns -> 2
+      {3.5f, 360, WheelCtrl::Clockwise, -(1440 + 360) + 30.0f},    // 3.5 turns -> 4
+      {1.0f, 720, WheelCtrl::Anticlockwise, (720 + 360) + 30.0f},  // 2 turns
+      {0.5f, 360, WheelCtrl::Anticlockwise, (0 + 360) + 30.0f},    // 0.5 -> 0
   };
   for (const Case& c : cases) {
     vantor::HeadlessDriver driver;

@@ -51,18 +51,22 @@ void Graphic::AddRectQuad(VertexHelper& vh, const UVRect& uv) const {
   vh.AddTriangle(first + 2, first + 3, first);
 }
 
-void Graphic::OnPopulateMesh(VertexHelper& vh) { AddRectQuad(vh, {0, 0, 1, 1}); }
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+  AddRectQuad(vh, {0, 0, 1, 1});
+}
 
 UVRect OuterUV(const Sprite* sprite) {
   if (!sprite) return {};
   const Texture* t = sprite->texture.get();
   if (!t || t->width <= 0 || t->height <= 0) return {0, 0, 1, 1};
   float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
-  return {sprite->rectPosition.x / w, sprite->rectPosition.y / h, (sprite->rectPosition.x + sprite->size.x) / w,
-          (sprite->rectPosition.y + sprite->size.y) / h};
+  return {sprite->rectPosition.x / w, sprite->rectPosition.y / h,
+          (sprite->rectPosition.x + sprite->size.x) / w, (sprite->rectPosition.y + sprite->size.y) / h};
 }
 
-void Image::OnPopulateMesh(VertexHelper& vh) { AddRectQuad(vh, OuterUV(activeSprite().get())); }
+void Image::OnPopulateMesh(VertexHelper& vh) {
+  AddRectQuad(vh, OuterUV(activeSprite().get()));
+}
 
 void Image::SetNativeSize() {
   const auto& s = activeSprite();
