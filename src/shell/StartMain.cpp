@@ -27,6 +27,7 @@
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
 #include "slots/quillmoor/Game.h"
+#include "uitoolkit/EffectTypes.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
 #include "uitoolkit/UISoundCtrl.h"
@@ -161,6 +162,7 @@ void StartMain::RegisterTypes() {
   TopBarCtrl::RegisterType();
   ListChargeUICtrl::RegisterType();
   ExchangeUICtrl::RegisterType();
+  RegisterEffectTypes();
 }
 
 void StartMain::Start() {

@@ -64,6 +64,7 @@ void VideoPlayer::Stop() {
   preparing_ = false;
   prepared_ = false;
   time_ = 0;
+  output_.reset();
 }
 
 void VideoPlayer::SetTime(double seconds) {
@@ -86,6 +87,15 @@ uint64_t VideoPlayer::frameCount() const {
 std::string VideoPlayer::texture() const {
   if (!prepared_) return {};
   return targetTexture.empty() ? "VideoPlayer:" + GetName() : targetTexture;
+}
+
+std::shared_ptr<Texture> VideoPlayer::outputTexture() const {
+  if (!prepared_) return nullptr;
+  if (!output_) {
+    output_ = std::make_shared<Texture>();
+    output_->name = texture();
+  }
+  return output_;
 }
 
 void VideoPlayer::OnEnable() {

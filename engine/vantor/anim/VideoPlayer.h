@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vantor/assets/Sprite.h"
 #include "vantor/core/Component.h"
 
 namespace vantor {
@@ -57,6 +58,10 @@ class VideoPlayer : public Component {
   double length() const { return clip ? clip->length : 0; }
   // The output texture's name while prepared, else empty.
   std::string texture() const;
+  // The output texture itself while prepared (named as texture() names it; one object from
+  // preparing until Stop, so a raw image showing it sees the same picture each frame), else
+  // null.
+  std::shared_ptr<Texture> outputTexture() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -72,6 +77,7 @@ class VideoPlayer : public Component {
   bool paused_ = false;
   bool playWhenReady_ = false;
   double time_ = 0;
+  mutable std::shared_ptr<Texture> output_;
 };
 
 }  // namespace vantor

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "vantor/assets/Material.h"
 #include "vantor/assets/Sprite.h"
 #include "vantor/core/Debug.h"
 
@@ -86,6 +87,7 @@ void EnsureBuiltins() {
   Resources::RegisterLoader<Sprite>("Sprite", {".sprite.json", ".sheet.json"}, LoadSprites);
   Resources::RegisterLoader<Texture>("Texture", {".sprite.json", ".sheet.json"}, LoadTexture);
   RegisterNodeTemplateLoader();
+  RegisterMaterialLoader();
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {

@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "vantor/assets/Material.h"
 #include "vantor/assets/Sprite.h"
 #include "vantor/core/Component.h"
 #include "vantor/core/Math.h"
+#include "vantor/ui/VertexHelper.h"
 
 namespace vantor {
 
@@ -26,7 +28,48 @@ class Graphic : public Component {
   Color shownColor() const;
   // The canvas the graphic lies under, or null.
   class Canvas* canvas() const;
+
+  // --- mesh and material ---
+  // Null: the default UI material.
+  std::shared_ptr<Material> material;
+
+  // Asks for a new mesh before the graphic is next read (a change of shape or colour).
+  void SetVerticesDirty() { verticesDirty_ = true; }
+  void SetMaterialDirty() { materialDirty_ = true; }
+  void SetAllDirty() {
+    SetVerticesDirty();
+    SetMaterialDirty();
+  }
+  bool verticesDirty() const { return verticesDirty_; }
+  // The graphic's mesh, rebuilt through OnPopulateMesh first when it was marked dirty or the
+  // rect's size or pivot changed since the last build (as the engine rebuilds on a layout
+  // change).
+  const VertexHelper& mesh();
+  // How many times the mesh was built; tests see rebuilds through it.
+  int meshBuildCount() const { return meshBuildCount_; }
+
+ protected:
+  // Fills the mesh in the node's local space: by default one quad over the rect with the
+  // graphic's colour and texture coordinates (0, 0) to (1, 1).
+  virtual void OnPopulateMesh(VertexHelper& vh);
+  // The rect as (xMin, yMin, width, height) around the pivot.
+  void LocalRect(float& xMin, float& yMin, float& width, float& height) const;
+  // One quad over the rect with the texture rectangle `uv`.
+  void AddRectQuad(VertexHelper& vh, const UVRect& uv) const;
+
+ private:
+  VertexHelper mesh_;
+  bool verticesDirty_ = true;
+  bool materialDirty_ = true;
+  int meshBuildCount_ = 0;
+  Vector2 builtSize_{-1, -1};
+  Vector2 builtPivot_{-1, -1};
 };
+
+// The outer texture rectangle of a sprite on its picture: its pixel rectangle divided by the
+// picture's size, or the whole picture (0, 0, 1, 1) when the picture's size is not known;
+// all zero without a sprite.
+UVRect OuterUV(const Sprite* sprite);
 
 class Image : public Graphic {
  public:
@@ -47,6 +90,11 @@ class Image : public Graphic {
   const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
   // Sizes the rect to the sprite's size; nothing without a sprite.
   void SetNativeSize();
+
+ protected:
+  // The quad of a simple image, textured with the shown sprite's outer rectangle (sliced,
+  // tiled and filled images build the same quad here).
+  void OnPopulateMesh(VertexHelper& vh) override;
 
  private:
   float fillAmount_ = 1;
