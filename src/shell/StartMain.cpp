@@ -16,6 +16,7 @@
 #include "player/LoginManager.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
+#include "shell/GameVipUICtrl.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
 #include "shell/ProjectDefine.h"
@@ -23,7 +24,9 @@
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
+#include "slots/quillmoor/DailyBounsUICtrl.h"
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/LevelMapUICtrl.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
 #include "uitoolkit/UISoundCtrl.h"
@@ -155,6 +158,9 @@ void StartMain::RegisterTypes() {
   IconValueCtrl::RegisterType();
   LoadUICtrl::RegisterType();
   WelcomeUICtrl::RegisterType();
+  GameVipUICtrl::RegisterType();
+  SlotsGame::Quillmoor::DailyBounsUICtrl::RegisterType();
+  SlotsGame::Quillmoor::LevelMapUICtrl::RegisterType();
 }
 
 void StartMain::Start() {
