@@ -17,6 +17,7 @@
 #include "vantor/assets/Resources.h"
 #include "vantor/audio/AudioRecorder.h"
 #include "vantor/core/World.h"
+#include "vantor/front/ScreenText.h"
 #include "vantor/ui/Canvas.h"
 
 namespace {
@@ -182,6 +183,10 @@ TEST_F(DailyBonusTest, TheRevealTurnsTodaysCellThenCountsAndOnlyThenAllowsCollec
   EXPECT_EQ(daily->_allCredits->text, "1,000");
   EXPECT_EQ(vantor::AudioRecorder::Events(vantor::AudioEventKind::AtPoint, "dailybonus_2").size(), 1u);
   EXPECT_EQ(vantor::AudioRecorder::Events(vantor::AudioEventKind::AtPoint, "dailybonus_3").size(), 1u);
+  const std::string screen = vantor::ScreenText::Render(nullptr).Text();
+  for (const char* part : {"Daily Bonus", "Day 2", "Open gift", "Wrapped gift", "x2", "1,000", "Collect"}) {
+    EXPECT_NE(screen.find(part), std::string::npos) << part << "\n" << screen;
+  }
 }
 
 TEST_F(DailyBonusTest, OneCollectionPaysOnceAndTheCallbackFollowsHalfASecondLater) {

@@ -14,6 +14,7 @@
 #include "uitoolkit/VantorExtention.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/core/World.h"
+#include "vantor/front/ScreenText.h"
 #include "vantor/ui/Canvas.h"
 
 namespace {
@@ -104,6 +105,16 @@ TEST_F(GameVipPanelTest, BelowTheTopItShowsTheProgressTowardTheNextLevel) {
   vip->InitUI();
   EXPECT_EQ(vip->_levelUpNeedPoint->text, "23,000");  // grouped by three
   EXPECT_EQ(vip->_progressText->text, "7000/30000");
+}
+
+TEST_F(GameVipPanelTest, TheTerminalShowsReadableLevelsAndButtons) {
+  PlayerGD::w().VipLevel = 2;
+  ASSERT_NE(Open(), nullptr);
+  const std::string screen = vantor::ScreenText::Render(nullptr).Text();
+  for (const char* part : {"VIP 2 Silver badge", "VIP 3 Gold badge", "Buy VIP Pack", "Close", "2,000"}) {
+    EXPECT_NE(screen.find(part), std::string::npos) << part << "\n" << screen;
+  }
+  EXPECT_EQ(screen.find("Shade"), std::string::npos) << screen;  // backgrounds carry no label
 }
 
 TEST_F(GameVipPanelTest, TheTopViewShowsWhenThereIsNothingLeftToReach) {

@@ -13,6 +13,7 @@
 #include "framework/UIManager.h"
 #include "player/PlatformTestSupport.h"
 #include "player/PlayerGOD.h"
+#include "shell/StartMainTables.h"
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/QuillmoorGameMain.h"
 #include "vantor/assets/Resources.h"
@@ -128,6 +129,21 @@ TEST_F(LevelMapTest, EveryRowBecomesAPageWithItsIcon) {
     }
   }
   EXPECT_EQ(list->configs.size(), 4u);
+}
+
+TEST_F(LevelMapTest, TheShippedLobbyListsEveryMachineOfTheLevelTable) {
+  LevelMapUICtrl::LevelRowsSource = nullptr;
+  ASSERT_TRUE(StartMainTables::InitTableDataManager());
+  LevelMapUICtrl* list = OpenLobby();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->_levelList->childCount(), 14u);
+  for (size_t i = 0; i < 14; ++i) {
+    SCOPED_TRACE(i);
+    auto* icon = Item(list, i)->Find("Icon")->GetComponent<vantor::Image>();
+    ASSERT_NE(icon->sprite, nullptr);
+    EXPECT_EQ(icon->sprite->name, std::to_string(list->configs[i]->Level));
+    EXPECT_NE(icon->sprite->label.find("machine"), std::string::npos);  // readable in the terminal
+  }
 }
 
 TEST_F(LevelMapTest, WithoutLevelRowsTheListIsEmptyAndThePageRestoreStillRuns) {
