@@ -11,6 +11,7 @@
 #include "player/GoogleInAppPurchManager.h"
 #include "player/IAPGoods.h"
 #include "player/PlayerGD.h"
+#include "shell/GameVipUICtrl.h"
 #include "shell/PurchaseRestore.h"
 
 using CFramework::AccountDataManager;
@@ -57,7 +58,7 @@ void VantorInAppPurchManager::RePurchase(int skuId) {
     return;
   }
   Grant(skuId);
-  PurchaseRestore::RestoryVIP(skuId);
+  GameVipUICtrl::RestoryVIP(skuId);
   PurchaseRestore::RePurchase(skuId);
 }
 

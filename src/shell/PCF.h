@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/Reflection.h"
 #include "foundation/TaskQuence.h"
+#include "vantor/assets/Sprite.h"
 #include "vantor/core/Math.h"
 #include "vantor/core/Node.h"
 
@@ -108,4 +110,9 @@ class PCF {
   // Deletes each file directly in `folder` whose last use is older than `span` (a file without
   // a record counts as never used). Nothing when the folder is missing.
   static void DeleteTimeOutFile(const std::string& folder, const ClientServerLib::TimeSpan& span);
+
+  // --- pictures ---
+  // The VIP icon of a level: the sprite "vip_" + level in ProjectDefine::VipIconPath; null when
+  // there is none.
+  static std::shared_ptr<vantor::Sprite> LoadVipIcon(int vipLevel);
 };

@@ -17,6 +17,7 @@
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
 #include "shell/ExchangeUICtrl.h"
+#include "shell/GameVipUICtrl.h"
 #include "shell/ListChargeUICtrl.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
@@ -26,7 +27,9 @@
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
+#include "slots/quillmoor/DailyBounsUICtrl.h"
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/LevelMapUICtrl.h"
 #include "uitoolkit/EffectTypes.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
@@ -163,6 +166,9 @@ void StartMain::RegisterTypes() {
   ListChargeUICtrl::RegisterType();
   ExchangeUICtrl::RegisterType();
   RegisterEffectTypes();
+  GameVipUICtrl::RegisterType();
+  SlotsGame::Quillmoor::DailyBounsUICtrl::RegisterType();
+  SlotsGame::Quillmoor::LevelMapUICtrl::RegisterType();
 }
 
 void StartMain::Start() {

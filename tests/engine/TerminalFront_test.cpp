@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,8 +140,8 @@ class TerminalFrontTest : public ::testing::Test {
                                  "TARNWICK_DATA_DIR=" + data_.path().string(), binary_, ";", "set-option",
                                  "-g", "remain-on-exit", "on"});
     ASSERT_EQ(started.status, 0) << "tmux did not start";
-    bool shown = TmuxSession::Within(
-        10, [&] { return tmux.Screen().find("┌─ LoadingUI") != std::string::npos; });
+    bool shown =
+        TmuxSession::Within(10, [&] { return tmux.Screen().find("┌─ LoadingUI") != std::string::npos; });
     ASSERT_TRUE(shown) << tmux.Screen();
   }
 
@@ -156,9 +157,22 @@ TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
   ASSERT_TRUE(TmuxSession::Within(15, [&] {
     return tmux.Screen().find("┌─ WelcomeUI") != std::string::npos;
   })) << tmux.Screen();
-  std::string screen = tmux.Screen();
-  EXPECT_NE(screen.find("(4) Close"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("(3) Accept"), std::string::npos) << screen;
+  // The hot keys follow the buttons on screen, the lobby's first (its machine list may still be
+  // gliding to the remembered page): read them off the screen once it has settled.
+  auto keyOf = [&](const std::string& label) {
+    std::smatch found;
+    const std::string screen = tmux.Screen();
+    return std::regex_search(screen, found, std::regex("\\(([0-9a-z])\\) " + label)) ? found[1].str()
+                                                                                     : std::string();
+  };
+  std::string closeKey;
+  ASSERT_TRUE(TmuxSession::Within(10, [&] {
+    std::string before = keyOf("Close");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    closeKey = keyOf("Close");
+    return !closeKey.empty() && closeKey == before;
+  })) << tmux.Screen();
+  EXPECT_FALSE(keyOf("Accept").empty()) << tmux.Screen();
 
   // A key no button has only says so; the game goes on.
   tmux.Tmux({"send-keys", "-t", "game", "z"});
@@ -167,9 +181,9 @@ TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
   })) << tmux.Screen();
   EXPECT_FALSE(tmux.PaneDead());
 
-  tmux.Tmux({"send-keys", "-t", "game", "4"});
+  tmux.Tmux({"send-keys", "-t", "game", closeKey});
   std::string status;
-  ASSERT_TRUE(tmux.Ended(status)) << tmux.Screen();
+  ASSERT_TRUE(tmux.Ended(status)) << closeKey << "\n" << tmux.Screen();
   EXPECT_TRUE(status.empty() || status == "0") << status;
   // The preferences were saved on the way out.
   EXPECT_TRUE(std::filesystem::exists(data_.path() / "tarnwick" / "PlayerPrefs.json"));
