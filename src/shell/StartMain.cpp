@@ -22,6 +22,10 @@
 #include "shell/StartMainTables.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
+#include "shell/FreeBounsCtrl.h"
+#include "shell/GameSetUICtrl.h"
+#include "shell/QuitUICtrl.h"
+#include "shell/RateGameUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
 #include "slots/quillmoor/Game.h"
 #include "uitoolkit/HoldEventListener.h"
@@ -155,6 +159,10 @@ void StartMain::RegisterTypes() {
   IconValueCtrl::RegisterType();
   LoadUICtrl::RegisterType();
   WelcomeUICtrl::RegisterType();
+  FreeBounsCtrl::RegisterType();
+  GameSetUICtrl::RegisterType();
+  QuitUICtrl::RegisterType();
+  RateGameUICtrl::RegisterType();
 }
 
 void StartMain::Start() {
