@@ -80,11 +80,13 @@ int FreeBounsCtrl::GetNowRewards() {
 
 std::string FreeBounsCtrl::LeftTimeText() {
   TimeSpan left = CFramework::GameConfig::FreeBounsTime - SinceLastCollect();
-  // A time-span format writes the parts of the span's length; "mm" is the minutes of the hour.
-  int64_t ticks = left.Ticks() < 0 ? -left.Ticks() : left.Ticks();
-  TimeSpan length(ticks);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", length.Minutes(), length.Seconds());
+  if (left.Ticks() < 0) left = TimeSpan(0);
+  // Whole minutes, not the minutes of the hour: a wait of exactly an hour (the moment of a
+  // collection) reads 60:00 rather than 00:00.
+  const int64_t seconds = left.Ticks() / TimeSpan::TicksPerSecond;
+  char text[24];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
   return text;
 }
 

@@ -50,7 +50,7 @@ class FreeBounsCtrl : public vantor::Component {
   // Strictly more than FreeBounsTime since the last collection.
   static bool GetTimeIsArrive();
   static int GetNowRewards();
-  // The time left of the hour as "mm:ss" (minutes of the hour and seconds, fractions dropped).
+  // The time left as "mm:ss": whole minutes and seconds, fractions dropped.
   static std::string LeftTimeText();
   // Collects when ready; true when it did.
   static bool Collect();
