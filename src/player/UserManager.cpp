@@ -129,8 +129,14 @@ void UserManager::Register(BoolCallback callback) {
 }
 
 void UserManager::OnRegiserCallback(bool isOk, const std::string& data) {
-  // Registered meanwhile by other means: this reply has nothing left to do.
-  if (!PlayerData::r().GameId.empty()) return;
+  if (!PlayerData::r().GameId.empty()) {
+    // Registered meanwhile by other means: the reply is not applied, but the waiting caller
+    // learns that the player is registered instead of waiting for ever.
+    BoolCallback callback = std::move(registerCallback_);
+    registerCallback_ = nullptr;
+    FunHelper::SafeInvoke(callback, true, ExceptionHandler);
+    return;
+  }
   bool result = false;
   if (isOk) {
     try {
