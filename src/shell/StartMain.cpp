@@ -24,6 +24,7 @@
 #include "shell/WelcomeUICtrl.h"
 #include "shell/FreeBounsCtrl.h"
 #include "shell/GameSetUICtrl.h"
+#include "shell/PlayerLevelUpUICtrl.h"
 #include "shell/QuitUICtrl.h"
 #include "shell/RateGameUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
@@ -163,6 +164,7 @@ void StartMain::RegisterTypes() {
   GameSetUICtrl::RegisterType();
   QuitUICtrl::RegisterType();
   RateGameUICtrl::RegisterType();
+  PlayerLevelUpUICtrl::RegisterType();
 }
 
 void StartMain::Start() {
