@@ -123,9 +123,10 @@ void UserManager::Register(BoolCallback callback) {
       static_cast<int64_t>(CFramework::AppConst::Channel)));
   request.UserType = 1;
   const uint64_t generation = generation_;
-  DoPost(ProjectDefine::Register(), JsonHelper::ToJson(request), [this, generation](bool ok, const std::string& text) {
-    if (generation == generation_) OnRegiserCallback(ok, text);
-  });
+  DoPost(ProjectDefine::Register(), JsonHelper::ToJson(request),
+         [this, generation](bool ok, const std::string& text) {
+           if (generation == generation_) OnRegiserCallback(ok, text);
+         });
 }
 
 void UserManager::OnRegiserCallback(bool isOk, const std::string& data) {
@@ -190,7 +191,7 @@ void UserManager::BaseInfo(const std::string& gameId, InfoCallback callback) {
   std::shared_ptr<UserBaseInfo> cached;
   try {
     cached = CFramework::CacheDataManager::I()->GetCacheObj<std::shared_ptr<UserBaseInfo>>(DetailKey(gameId),
-                                                                                          nullptr);
+                                                                                           nullptr);
   } catch (const std::exception& e) {
     OnException(e);  // something else under the key: asked for again below
   }
@@ -200,7 +201,8 @@ void UserManager::BaseInfo(const std::string& gameId, InfoCallback callback) {
   }
   if (detailRequesCache_.empty()) {
     const uint64_t generation = generation_;
-    CFramework::SchudleManger::I()->NextFrame(kBatchFrames, CFramework::SchudleManger::Action([this, generation] {
+    CFramework::SchudleManger::I()->NextFrame(kBatchFrames,
+                                              CFramework::SchudleManger::Action([this, generation] {
                                                 if (generation == generation_) SendBatch();
                                               }));
   }

@@ -37,8 +37,8 @@ class Register_C2S {
   std::string RegGame;
   std::string RegChannel;
   int32_t UserType = 1;
-  TW_REFLECT(Register_C2S, "Register_C2S", UniqueId, FromUniqueId, AppId, Name, HeadPic, Email, Regplat, RegGame,
-             RegChannel, UserType)
+  TW_REFLECT(Register_C2S, "Register_C2S", UniqueId, FromUniqueId, AppId, Name, HeadPic, Email, Regplat,
+             RegGame, RegChannel, UserType)
 };
 
 // A player's public details.

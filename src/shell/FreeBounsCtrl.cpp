@@ -110,9 +110,11 @@ bool FreeBounsCtrl::Collect() {
 }
 
 void FreeBounsCtrl::DoNotification() {
-  const double left = CFramework::GameConfig::FreeBounsTime.TotalSeconds() - SinceLastCollect().TotalSeconds();
+  const double left =
+      CFramework::GameConfig::FreeBounsTime.TotalSeconds() - SinceLastCollect().TotalSeconds();
   const int seconds = static_cast<int>(std::trunc(left));
-  const auto& pair = notifiStrings[ClientServerLib::RandomHelper::Random(0, static_cast<int>(notifiStrings.size()))];
+  const auto& pair =
+      notifiStrings[ClientServerLib::RandomHelper::Random(0, static_cast<int>(notifiStrings.size()))];
   if (auto* manager = NotificationManger::I()) {
     manager->Notification(pair.first, pair.second, seconds, NotificationManger::SpecilBounds);
   }
@@ -121,8 +123,10 @@ void FreeBounsCtrl::DoNotification() {
 void FreeBounsCtrl::Awake() {
   I = vantor::Ref<FreeBounsCtrl>(this);
   loop_ = CFramework::SchudleManger::LoopAction(this, &FreeBounsCtrl::UpdateThing);
-  CFramework::MessageManger::I()->AddEvent<FreeBounsCtrl>(this);
-  registered_ = true;
+  if (auto* bus = CFramework::MessageManger::I()) {
+    bus->AddEvent<FreeBounsCtrl>(this);
+    registered_ = true;
+  }
 }
 
 void FreeBounsCtrl::Start() {

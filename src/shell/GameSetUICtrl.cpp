@@ -48,7 +48,8 @@ void GameSetUICtrl::Show(UIShowPos where, std::function<void()> closeCallback) {
         if (!ctrl) return;
         ctrl->uiType = where;
         if (!closeCallback) return;
-        VantorExtention::AddCloseCallback(panel, VantorExtention::NodeCallback([closeCallback](vantor::Node*) {
+        VantorExtention::AddCloseCallback(panel,
+                                          VantorExtention::NodeCallback([closeCallback](vantor::Node*) {
                                             try {
                                               closeCallback();
                                             } catch (const std::exception& e) {
@@ -66,8 +67,10 @@ void GameSetUICtrl::Awake() {
 }
 
 void GameSetUICtrl::Start() {
-  if (_soundBotton) LobbyPanelTools::ShowSwitch(_soundBotton->node(), CFramework::SoundManager::CanPlaySound());
-  if (_musicButton) LobbyPanelTools::ShowSwitch(_musicButton->node(), CFramework::SoundManager::CanPlayMusic());
+  if (_soundBotton)
+    LobbyPanelTools::ShowSwitch(_soundBotton->node(), CFramework::SoundManager::CanPlaySound());
+  if (_musicButton)
+    LobbyPanelTools::ShowSwitch(_musicButton->node(), CFramework::SoundManager::CanPlayMusic());
   if (_support) _support->node()->SetActive(uiType == UIShowPos::LevelMap);
 }
 

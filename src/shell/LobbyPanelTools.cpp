@@ -54,7 +54,9 @@ void ShowSwitch(vantor::Node* button, bool on) {
 void SendSupportMail() {
   const std::string& to = ProjectDefine::SupportEmail;
   const std::string title = ProjectDefine::SupportTitle();
-  if (SDKManager::OnDevice() && vantor::Application::platform() != vantor::RuntimePlatform::IPhonePlayer) {
+  // The phone's mail plug-in; on a desktop (where the plug-ins are only played) the player's
+  // own mail program through the opener.
+  if (vantor::Application::platform() == vantor::RuntimePlatform::Android && SDKManager::OnDevice()) {
     SDKManager::I()->SendEmail(to, title, "");
     return;
   }

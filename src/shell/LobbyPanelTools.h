@@ -14,8 +14,8 @@ void EnsurePopClip(vantor::Node* content);
 // The child "On" active exactly when on, the child "Off" exactly when not.
 void ShowSwitch(vantor::Node* button, bool on);
 // Opens a support mail to ProjectDefine::SupportEmail with ProjectDefine::SupportTitle and an
-// empty body: through the device's mail plug-in where there is one, otherwise as a mailto link
-// handed to the desktop's opener (one argv entry, each part percent-encoded).
+// empty body: on the phone through its mail plug-in, elsewhere as a mailto link handed to the
+// desktop's opener (one argv entry, never a shell; each part percent-encoded).
 void SendSupportMail();
 // The node at `path` below `root`, or null.
 vantor::Node* NodeAt(vantor::Node* root, const std::string& path);

@@ -48,7 +48,8 @@ void PlayerLevelUpUICtrl::RegisterType() {
 }
 
 void PlayerLevelUpUICtrl::ShowPlayerLevelUpUI(int level, std::vector<ToolsItem> rewards,
-                                              std::function<void()> callback, ClientServerLib::Object otherData) {
+                                              std::function<void()> callback,
+                                              ClientServerLib::Object otherData) {
   RegisterType();
   CFramework::UIManager::I()->OpenUI<PlayerLevelUpUICtrl>(
       UITypeDefine::PlayerLevelUpUI, [level, rewards = std::move(rewards), callback = std::move(callback),

@@ -36,11 +36,11 @@ void QuitUICtrl::RegisterType() {
 
 void QuitUICtrl::OpenUI(std::function<void(bool)> callback) {
   RegisterType();
-  CFramework::UIManager::I()->OpenUI<QuitUICtrl>(UITypeDefine::QuitUI,
-                                                 [callback = std::move(callback)](vantor::Node* panel) {
-                                                   auto* ctrl = panel ? panel->GetComponent<QuitUICtrl>() : nullptr;
-                                                   if (ctrl) ctrl->_callback = callback;
-                                                 });
+  CFramework::UIManager::I()->OpenUI<QuitUICtrl>(
+      UITypeDefine::QuitUI, [callback = std::move(callback)](vantor::Node* panel) {
+        auto* ctrl = panel ? panel->GetComponent<QuitUICtrl>() : nullptr;
+        if (ctrl) ctrl->_callback = callback;
+      });
 }
 
 void QuitUICtrl::Awake() {

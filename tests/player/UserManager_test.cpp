@@ -134,16 +134,17 @@ TEST_F(UserManagerTest, RegistrationPostsTheGuestAndKeepsTheGameId) {
   EXPECT_EQ(posts[0].url, ProjectDefine::Register());
   const json body = json::parse(posts[0].body);
   const std::string deviceId = CFramework::Util::Md5String(kMac);
-  EXPECT_EQ(body, json::parse(R"({"UniqueId":")" + deviceId + R"(","FromUniqueId":")" + deviceId +
-                              R"(","AppId":")" + vantor::Application::identifier() +
-                              R"(","Name":"G_000000","HeadPic":"01","Email":"","Regplat":")" +
-                              vantor::RuntimePlatformName(vantor::Application::platform()) + R"(","RegGame":")" +
-                              vantor::Application::productName() +
-                              R"(","RegChannel":"Google","UserType":1})"));
+  EXPECT_EQ(body,
+            json::parse(R"({"UniqueId":")" + deviceId + R"(","FromUniqueId":")" + deviceId +
+                        R"(","AppId":")" + vantor::Application::identifier() +
+                        R"(","Name":"G_000000","HeadPic":"01","Email":"","Regplat":")" +
+                        vantor::RuntimePlatformName(vantor::Application::platform()) + R"(","RegGame":")" +
+                        vantor::Application::productName() + R"(","RegChannel":"Google","UserType":1})"));
   EXPECT_EQ(PlayerData::r().UniqueId, deviceId);
 
   driver().Step(2);  // the reply comes later: the record's earlier save is done by then
-  posts[0].reply(true, Envelope(1, R"({"GameId":"7654321","InviteCode":"INV7","FromPeople":"5550001","Name":"Lucky"})"));
+  posts[0].reply(
+      true, Envelope(1, R"({"GameId":"7654321","InviteCode":"INV7","FromPeople":"5550001","Name":"Lucky"})"));
   EXPECT_EQ(results, std::vector<bool>{true});
   EXPECT_FALSE(UserManager::I().IsRegistering());
   EXPECT_EQ(PlayerData::r().GameId, "7654321");
@@ -226,9 +227,9 @@ TEST_F(UserManagerTest, NameAndPictureChanges) {
     bool result;
   };
   const Case cases[] = {
-      {false, true, Envelope(1), true},     {false, true, R"({"SC":0})", false},
+      {false, true, Envelope(1), true},   {false, true, R"({"SC":0})", false},
       {false, false, Envelope(1), false},  // a failed call is never read
-      {true, true, Envelope(1), true},      {true, true, "not json", false},
+      {true, true, Envelope(1), true},    {true, true, "not json", false},
   };
   for (const Case& k : cases) {
     posts.clear();
@@ -253,7 +254,8 @@ TEST_F(UserManagerTest, NameAndPictureChanges) {
 TEST_F(UserManagerTest, DetailsAreBatchedEveryThreeFramesAndCached) {
   std::vector<std::string> got;
   auto into = [&](const std::string& tag) {
-    return [&got, tag](const UserBaseInfo& info) { got.push_back(tag + ":" + info.GameId + ":" + info.Name); };
+    return
+        [&got, tag](const UserBaseInfo& info) { got.push_back(tag + ":" + info.GameId + ":" + info.Name); };
   };
   UserManager& um = UserManager::I();
   const uint64_t asked = driver().frame();
@@ -354,7 +356,8 @@ TEST_F(UserManagerTest, RegistrationReachesTheWebServer) {
   EXPECT_EQ(finished.results, std::vector<bool>{true});
   std::lock_guard<std::mutex> guard(seenLock);
   EXPECT_EQ(seenPath, "/Player/Register");
-  EXPECT_NE(httplib::detail::decode_url(seenBody, true).find(R"("UserType":1)"), std::string::npos) << seenBody;
+  EXPECT_NE(httplib::detail::decode_url(seenBody, true).find(R"("UserType":1)"), std::string::npos)
+      << seenBody;
 }
 
 }  // namespace

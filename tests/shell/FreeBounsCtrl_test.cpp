@@ -54,7 +54,8 @@ class FreeBounsTest : public platformtest::PlatformTest {
 
   // A button from its template under the UI root, named so that two can live side by side.
   FreeBounsCtrl* MakeButton(const std::string& name = "FreeBouns", float x = 0) {
-    Node* button = CFramework::ResourceManager::I()->LoadAsset<Node>("CommonAssets/Prefab/UI/FreeBouns", "FreeBouns");
+    Node* button =
+        CFramework::ResourceManager::I()->LoadAsset<Node>("CommonAssets/Prefab/UI/FreeBouns", "FreeBouns");
     EXPECT_NE(button, nullptr);
     if (!button) return nullptr;
     button->SetName(name);
@@ -120,7 +121,8 @@ TEST_F(FreeBounsTest, TheHourIsStrictAndTheTextCountsDownOnceASecond) {
     double elapsed;
     const char* text;
   };
-  for (const Case& k : {Case{61.5, "58:58"}, Case{3599, "00:01"}, Case{3599.9, "00:00"}, Case{3600, "00:00"}}) {
+  for (const Case& k :
+       {Case{61.5, "58:58"}, Case{3599, "00:01"}, Case{3599.9, "00:00"}, Case{3600, "00:00"}}) {
     At(k.elapsed);
     driver().RunFor(1.1);
     EXPECT_EQ(Text(c), k.text) << k.elapsed;

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "framework/SoundManager.h"
 #include "shell/LobbyPanelTestSupport.h"
@@ -42,8 +43,8 @@ TEST_F(GameSetPanelTest, TemplateHasEveryFixedPath) {
   GameSetUICtrl* ctrl = Open(UIShowPos::LevelMap);
   ASSERT_NE(ctrl, nullptr);
   EXPECT_EQ(ctrl->_content->name(), "Content");
-  for (vantor::Button* b : {ctrl->_musicButton.Get(), ctrl->_soundBotton.Get(), ctrl->_close.Get(),
-                            ctrl->_support.Get()}) {
+  for (vantor::Button* b :
+       {ctrl->_musicButton.Get(), ctrl->_soundBotton.Get(), ctrl->_close.Get(), ctrl->_support.Get()}) {
     ASSERT_NE(b, nullptr);
   }
   EXPECT_EQ(ctrl->_support->node()->Path(), "Canvas/UIRoot/GameSetUI/Content/Buttons/Support");
@@ -86,22 +87,38 @@ TEST_F(GameSetPanelTest, SupportShowsInTheLobbyOnlyAndSendsTheMail) {
   ASSERT_TRUE(ctrl->_support->node()->activeSelf());
   auto& sdk = vantor::SdkPluginStandIn::Get();
   sdk.mails.clear();
-  ASSERT_TRUE(driver().Click(UIPath("GameSetUI/Content/Buttons/Support")));
-  ASSERT_EQ(sdk.mails.size(), 1u);
-  EXPECT_EQ(sdk.mails[0].to, ProjectDefine::SupportEmail);
-  EXPECT_EQ(sdk.mails[0].title, ProjectDefine::SupportTitle());
-  EXPECT_EQ(sdk.mails[0].content, "");
-
-  // Without the device's mail the desktop's opener gets a mailto link.
-  vantor::PluginHost::SetStandInsEnabled(false);
+  // On a desktop the mail program gets a mailto link through the opener.
   vantor::Application::ClearOpenedURLs();
   ASSERT_TRUE(driver().Click(UIPath("GameSetUI/Content/Buttons/Support")));
   ASSERT_EQ(vantor::Application::OpenedURLs().size(), 1u);
   const std::string link = vantor::Application::OpenedURLs()[0];
   EXPECT_EQ(link.rfind("mailto:support@brellix.example?subject=Feedback%20From%20", 0), 0u) << link;
   EXPECT_EQ(link.find(' '), std::string::npos) << link;
-  EXPECT_EQ(sdk.mails.size(), 1u);
-  vantor::PluginHost::SetStandInsEnabled(true);
+  EXPECT_EQ(link.substr(link.size() - 6), "&body=");
+  EXPECT_TRUE(sdk.mails.empty());
+  // With the real opener the link is one argv entry of the desktop's opener.
+  std::vector<std::vector<std::string>> launched;
+  vantor::Application::SetRealUrlOpener(true);
+  vantor::Application::SetLauncher([&](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return true;
+  });
+  ASSERT_TRUE(driver().Click(UIPath("GameSetUI/Content/Buttons/Support")));
+  vantor::Application::SetRealUrlOpener(false);
+  vantor::Application::SetLauncher(nullptr);
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0].back(), link);
+
+  // On the phone its mail plug-in writes the mail.
+  vantor::Application::SetPlatform(vantor::RuntimePlatform::Android);
+  vantor::Application::ClearOpenedURLs();
+  ASSERT_TRUE(driver().Click(UIPath("GameSetUI/Content/Buttons/Support")));
+  vantor::Application::SetPlatform(vantor::RuntimePlatform::LinuxPlayer);
+  EXPECT_TRUE(vantor::Application::OpenedURLs().empty());
+  ASSERT_EQ(sdk.mails.size(), 1u);
+  EXPECT_EQ(sdk.mails[0].to, ProjectDefine::SupportEmail);
+  EXPECT_EQ(sdk.mails[0].title, ProjectDefine::SupportTitle());
+  EXPECT_EQ(sdk.mails[0].content, "");
 
   ctrl->CloseUI();
   driver().RunFor(0.5);

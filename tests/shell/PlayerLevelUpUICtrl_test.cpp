@@ -32,12 +32,13 @@ class LevelUpPanelTest : public shell_testing::LobbyPanelTest {
 };
 
 TEST_F(LevelUpPanelTest, ShowsTheLevelAndItsRewardsAndKeepsTheData) {
-  PlayerLevelUpUICtrl* c = Open(12, {ToolsItem::Get(ItemType::Coin, 2500), ToolsItem::Get(ItemType::Diamond, 3)},
-                                nullptr, ClientServerLib::Object(std::string("from the machine")));
+  PlayerLevelUpUICtrl* c =
+      Open(12, {ToolsItem::Get(ItemType::Coin, 2500), ToolsItem::Get(ItemType::Diamond, 3)}, nullptr,
+           ClientServerLib::Object(std::string("from the machine")));
   ASSERT_NE(c, nullptr);
-  for (bool found : {static_cast<bool>(c->_content), static_cast<bool>(c->_starts), static_cast<bool>(c->_playerLevel),
-                     static_cast<bool>(c->_diamonReward), static_cast<bool>(c->_coinReward),
-                     static_cast<bool>(c->_okButton)}) {
+  for (bool found : {static_cast<bool>(c->_content), static_cast<bool>(c->_starts),
+                     static_cast<bool>(c->_playerLevel), static_cast<bool>(c->_diamonReward),
+                     static_cast<bool>(c->_coinReward), static_cast<bool>(c->_okButton)}) {
     EXPECT_TRUE(found);
   }
   ASSERT_TRUE(c->rewardItemIcs[0] && c->rewardItemIcs[1]);
@@ -62,8 +63,8 @@ TEST_F(LevelUpPanelTest, ShowsTheLevelAndItsRewardsAndKeepsTheData) {
 
 TEST_F(LevelUpPanelTest, OkFadesOutAndClosesOnceWithTheCallback) {
   int closed = 0;
-  PlayerLevelUpUICtrl* c = Open(3, {ToolsItem::Get(ItemType::Diamond, 10), ToolsItem::Get(ItemType::Coin, 100)},
-                                [&] { ++closed; });
+  PlayerLevelUpUICtrl* c = Open(
+      3, {ToolsItem::Get(ItemType::Diamond, 10), ToolsItem::Get(ItemType::Coin, 100)}, [&] { ++closed; });
   ASSERT_NE(c, nullptr);
   ASSERT_TRUE(driver().Click(UIPath("PlayerLevelUpUI/Content/OkButton")));
   EXPECT_FALSE(VantorExtention::GetUIIsOpen(c->node()));
