@@ -245,7 +245,7 @@ TEST_F(FreeBounsTest, EveryLiveButtonCountsAgainAfterOneCollects) {
   // A destroyed button leaves no handler or countdown behind.
   vantor::Destroy(a->node());
   driver().Step(1);
-  EXPECT_FALSE(FreeBounsCtrl::I.Get() == nullptr);
+  EXPECT_EQ(FreeBounsCtrl::I.Get(), b);
   At(3601 + 3601);
   driver().RunFor(1.1);
   EXPECT_TRUE(ReadyShown(b));
