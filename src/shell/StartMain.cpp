@@ -17,11 +17,16 @@
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
 #include "shell/ExchangeUICtrl.h"
+#include "shell/FreeBounsCtrl.h"
+#include "shell/GameSetUICtrl.h"
 #include "shell/GameVipUICtrl.h"
 #include "shell/ListChargeUICtrl.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
+#include "shell/PlayerLevelUpUICtrl.h"
 #include "shell/ProjectDefine.h"
+#include "shell/QuitUICtrl.h"
+#include "shell/RateGameUICtrl.h"
 #include "shell/StartMainTables.h"
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
@@ -169,6 +174,11 @@ void StartMain::RegisterTypes() {
   GameVipUICtrl::RegisterType();
   SlotsGame::Quillmoor::DailyBounsUICtrl::RegisterType();
   SlotsGame::Quillmoor::LevelMapUICtrl::RegisterType();
+  FreeBounsCtrl::RegisterType();
+  GameSetUICtrl::RegisterType();
+  QuitUICtrl::RegisterType();
+  RateGameUICtrl::RegisterType();
+  PlayerLevelUpUICtrl::RegisterType();
 }
 
 void StartMain::Start() {
