@@ -1,5 +1,7 @@
 #include "shell/ListChargeUICtrl.h"
 
+#include "shell/FreeBounsCtrl.h"
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -94,6 +96,8 @@ void ListChargeUICtrl::RegisterType() {
   // Short of coins, a machine opens this popup (unless something else took the hook).
   auto& openStoreList = SlotsGame::Quillmoor::QuillmoorGameMain::OpenStoreList;
   if (!openStoreList) openStoreList = [] { Show(nullptr); };
+  // So does the free-credits button when it is used as a store button.
+  if (!FreeBounsCtrl::OpenStoreList) FreeBounsCtrl::OpenStoreList = [] { Show(nullptr); };
 }
 
 void ListChargeUICtrl::Show(BuyFinish buyCallBack) {
