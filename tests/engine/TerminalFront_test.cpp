@@ -156,6 +156,16 @@ TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
   ASSERT_TRUE(TmuxSession::Within(15, [&] {
     return tmux.Screen().find("┌─ WelcomeUI") != std::string::npos;
   })) << tmux.Screen();
+  // The start-up interstitial shows over the lobby; the player closes it first.
+  ASSERT_TRUE(TmuxSession::Within(15, [&] {
+    return tmux.Screen().find("┌─ SimulatedAd") != std::string::npos;
+  })) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("(5) Close"), std::string::npos) << tmux.Screen();
+  tmux.Tmux({"send-keys", "-t", "game", "5"});
+  ASSERT_TRUE(TmuxSession::Within(10, [&] {
+    const std::string now = tmux.Screen();
+    return now.find("┌─ SimulatedAd") == std::string::npos && now.find("┌─ AdsSuperManager") == std::string::npos;
+  })) << tmux.Screen();
   std::string screen = tmux.Screen();
   EXPECT_NE(screen.find("(4) Close"), std::string::npos) << screen;
   EXPECT_NE(screen.find("(3) Accept"), std::string::npos) << screen;
