@@ -1,6 +1,9 @@
 #pragma once
 // The project's common functions: the named task queues every multi-step flow runs on, node
-// creation from templates, and two small generic helpers. Main thread only.
+// creation from templates, small generic helpers, and the project's services: the version
+// check, player pictures with their cache, files named by their digest, screen captures,
+// install rewards and tracking, the support mail. Main thread only; every web answer comes in
+// a later frame.
 //
 // A flow queues all its steps under one key, then calls ExeTask once; each step calls ExeTask
 // with the same key when its work is done (often in a later frame). A step that never calls it
@@ -196,7 +199,8 @@ class PCF {
   // the span's length (a negative span prints as its length). "" for a format that does not read.
   static std::string FormatTimeSpan(const ClientServerLib::TimeSpan& span, const std::string& format);
   // What is left of `total` started at `start`, at `now`, in `format`.
-  static std::string GetSusPlusTime(const ClientServerLib::TimeSpan& total, const ClientServerLib::DateTime& start,
+  static std::string GetSusPlusTime(const ClientServerLib::TimeSpan& total,
+                                    const ClientServerLib::DateTime& start,
                                     const ClientServerLib::DateTime& now, const std::string& format);
   // More than `days` days have passed since the build.
   static bool IsLaterBuildTime(int days);

@@ -78,12 +78,12 @@ vantor::Color PCF::HexStringToColor(const std::string& hex) {
     return vantor::Color::white();
   }
   static const std::map<std::string, std::string> names = {
-      {"red", "ff0000"},    {"cyan", "00ffff"},   {"blue", "0000ff"},   {"darkblue", "0000a0"},
-      {"lightblue", "add8e6"}, {"purple", "800080"}, {"yellow", "ffff00"}, {"lime", "00ff00"},
-      {"fuchsia", "ff00ff"}, {"white", "ffffff"},  {"silver", "c0c0c0"}, {"grey", "808080"},
-      {"gray", "808080"},   {"black", "000000"},  {"orange", "ffa500"}, {"brown", "a52a2a"},
-      {"maroon", "800000"}, {"green", "008000"},  {"olive", "808000"},  {"navy", "000080"},
-      {"teal", "008080"},   {"aqua", "00ffff"},   {"magenta", "ff00ff"},
+      {"red", "ff0000"},       {"cyan", "00ffff"},   {"blue", "0000ff"},    {"darkblue", "0000a0"},
+      {"lightblue", "add8e6"}, {"purple", "800080"}, {"yellow", "ffff00"},  {"lime", "00ff00"},
+      {"fuchsia", "ff00ff"},   {"white", "ffffff"},  {"silver", "c0c0c0"},  {"grey", "808080"},
+      {"gray", "808080"},      {"black", "000000"},  {"orange", "ffa500"},  {"brown", "a52a2a"},
+      {"maroon", "800000"},    {"green", "008000"},  {"olive", "808000"},   {"navy", "000080"},
+      {"teal", "008080"},      {"aqua", "00ffff"},   {"magenta", "ff00ff"},
   };
   std::string lower = hex;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -243,6 +243,7 @@ int PCF::RandomGetCount(int maximum, float rate, int minimum) {
 int PCF::RandomGetCount(int maximum, const std::vector<float>& rates) {
   if (rates.empty() || maximum < 1 || rates.size() != static_cast<size_t>(maximum)) return 0;
   int count = 0;
-  while (count < maximum && ClientServerLib::RandomHelper::randomValue() <= rates[static_cast<size_t>(count)]) ++count;
+  while (count < maximum && ClientServerLib::RandomHelper::randomValue() <= rates[static_cast<size_t>(count)])
+    ++count;
   return count;
 }

@@ -68,8 +68,9 @@ bool WriteCacheFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 // Capture names are made by CaptureScreen; anything that could leave the capture folder is
 // refused.
 bool IsCaptureName(const std::string& name) {
-  return !name.empty() && name.size() <= 64 &&
-         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+  return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-';
+  });
 }
 
 std::string CaptureFile(const std::string& name) {
@@ -79,14 +80,14 @@ std::string CaptureFile(const std::string& name) {
 // Downloads an uploaded picture and keeps a JPEG copy of it in the cache.
 void DownloadHeadPic(const std::string& digest, PCF::SpriteCallback callback) {
   const std::string file = PCF::HeadPicCacheFile(digest);
-  WWWResouceMannager::I()->LoadSprite(
-      ProjectDefine::DownloadHeadPicUrl() + digest + ".jpg", [file, callback](std::shared_ptr<Sprite> sprite) {
-        if (sprite && sprite->texture) {
-          std::vector<uint8_t> jpeg = vantor::EncodeToJPG(*sprite->texture);
-          if (!jpeg.empty() && WriteCacheFile(file, jpeg)) MarkUsed(file);
-        }
-        Answer(callback, std::move(sprite));
-      });
+  WWWResouceMannager::I()->LoadSprite(ProjectDefine::DownloadHeadPicUrl() + digest + ".jpg",
+                                      [file, callback](std::shared_ptr<Sprite> sprite) {
+                                        if (sprite && sprite->texture) {
+                                          std::vector<uint8_t> jpeg = vantor::EncodeToJPG(*sprite->texture);
+                                          if (!jpeg.empty() && WriteCacheFile(file, jpeg)) MarkUsed(file);
+                                        }
+                                        Answer(callback, std::move(sprite));
+                                      });
 }
 
 // Steps 1 and 2 of both custom pictures: a photo from the platform, loaded as a picture. The
@@ -137,7 +138,8 @@ std::shared_ptr<Sprite> PCF::LoadVipIcon(int vipLevel) {
 // ---- uploaded pictures ----
 
 bool PCF::IsDigest(const std::string& text) {
-  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
+  return text.size() == 32 &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
 }
 
 std::string PCF::HeadPicCacheFile(const std::string& digest) {
@@ -154,14 +156,16 @@ void PCF::LoadHeadPic(SpriteCallback callback, const std::string& code) {
   if (c.compare(0, 1, ProjectDefine::CustomHeadPic) != 0) return Answer(callback, nullptr);
   const std::string digest = c.substr(1);
   if (!IsDigest(digest)) {
-    Util::LogWarning("LoadHeadPic: the picture code is no digest (" + std::to_string(digest.size()) + " characters)");
+    Util::LogWarning("LoadHeadPic: the picture code is no digest (" + std::to_string(digest.size()) +
+                     " characters)");
     return Answer(callback, nullptr);
   }
   const std::string file = HeadPicCacheFile(digest);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return DownloadHeadPic(digest, std::move(callback));
   const std::string address = LocalAddress(file);
-  WWWResouceMannager::I()->LoadSprite(address, [file, address, digest, callback](std::shared_ptr<Sprite> sprite) {
+  WWWResouceMannager::I()->LoadSprite(address, [file, address, digest,
+                                                callback](std::shared_ptr<Sprite> sprite) {
     if (sprite) {
       Answer(callback, std::move(sprite));
       MarkUsed(file);
@@ -193,8 +197,8 @@ void PCF::CoustomHeadPic(HeadPicCallback callback, Action uploadStart) {
         ProjectDefine::UploadHeadPicUrl(), jpeg, [callback, jpeg](bool ok, const std::string& reply) {
           if (!ok) return AnswerCode(callback, false, "");
           if (!IsDigest(reply)) {
-            Util::LogWarning("CoustomHeadPic: the server's answer is no digest (" + std::to_string(reply.size()) +
-                             " characters)");
+            Util::LogWarning("CoustomHeadPic: the server's answer is no digest (" +
+                             std::to_string(reply.size()) + " characters)");
             return AnswerCode(callback, false, "");
           }
           const std::string file = HeadPicCacheFile(reply);
@@ -245,8 +249,8 @@ int64_t PCF::GetFileVersion(const std::string& filePath) {
 
 std::string PCF::CaptureName(const ClientServerLib::DateTime& time) {
   const std::string ticks = std::to_string(time.Ticks());
-  return ClientServerLib::EncryptHelper::MD5Bytes(std::span<const uint8_t>(
-                                                      reinterpret_cast<const uint8_t*>(ticks.data()), ticks.size()))
+  return ClientServerLib::EncryptHelper::MD5Bytes(
+             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(ticks.data()), ticks.size()))
       .substr(0, 15);
 }
 
@@ -262,8 +266,8 @@ vantor::Routine PCF::IECaptureScreen(std::string name, CaptureCallback callback)
   // The frame is complete once this frame's updates and routines have run.
   co_await vantor::NextFrame{};
   vantor::ScreenPicture screen = vantor::ScreenCapture::ReadScreen();
-  std::vector<uint8_t> jpeg = vantor::EncodeJpeg(screen.rgb.data(), screen.rgb.size(), screen.width,
-                                                 screen.height, 3);
+  std::vector<uint8_t> jpeg =
+      vantor::EncodeJpeg(screen.rgb.data(), screen.rgb.size(), screen.width, screen.height, 3);
   if (jpeg.empty() || !IsCaptureName(name) || !WriteCacheFile(CaptureFile(name), jpeg)) {
     Util::LogWarning("CaptureScreen: the capture " + name + " could not be written");
     co_return;

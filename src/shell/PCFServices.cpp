@@ -98,8 +98,8 @@ void PCF::CheckVesion(VersionCallback callback) {
           if (it != reply.end() && it->is_string()) version = it->get<std::string>();
         }
         // The reply is logged by its length and the version it names, not as a whole.
-        Util::LogWarning("CheckVesion result -->" + std::to_string(text.size()) + " bytes, version '" + version +
-                         "'");
+        Util::LogWarning("CheckVesion result -->" + std::to_string(text.size()) + " bytes, version '" +
+                         version + "'");
         if (version.empty() || !IsNewerVersion(AppConst::AppVersion, version)) {
           return answer(version, false, false);
         }
@@ -152,17 +152,20 @@ void PCF::SendInstallTrack(const std::string& adId) {
   if (adId.empty() || !CheckNeedSendInstallTrack()) return;
   const std::string format = ProjectDefine::InstallTrackUrl();
   if (format.empty()) return;
-  const std::string os = vantor::Application::platform() == vantor::RuntimePlatform::Android ? "Android" : "IOS";
+  const std::string os =
+      vantor::Application::platform() == vantor::RuntimePlatform::Android ? "Android" : "IOS";
   auto build = [&](const std::string& id) {
-    return Replace(Replace(Replace(format, "{0}", vantor::UrlEncode(vantor::Application::identifier())), "{1}", id),
-                   "{2}", os);
+    return Replace(
+        Replace(Replace(format, "{0}", vantor::UrlEncode(vantor::Application::identifier())), "{1}", id),
+        "{2}", os);
   };
   const std::string url = build(vantor::UrlEncode(adId));
   // The advertising id never reaches the log.
   Util::LogWarning("SendInstallTrack --->" + build(vantor::MaskForLog(adId)));
   WWWResouceMannager::I()->RequestWebServer(url, [](bool ok, const std::vector<uint8_t>& body) {
     if (!ok || body.empty()) return;
-    nlohmann::json reply = nlohmann::json::parse(ClientServerLib::StringHelper::Utf8ToString(body), nullptr, false);
+    nlohmann::json reply =
+        nlohmann::json::parse(ClientServerLib::StringHelper::Utf8ToString(body), nullptr, false);
     if (reply.is_discarded() || !reply.is_object()) return;
     auto status = reply.find("status");
     if (status != reply.end() && status->is_boolean() && status->get<bool>()) {

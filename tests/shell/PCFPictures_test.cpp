@@ -93,8 +93,8 @@ TEST_F(PCFPicturesTest, BuiltInPictureCodes) {
     std::string label;  // "" for none
   };
   // The player's own picture ("01" by default) stands in for the empty code.
-  const std::vector<Case> cases = {{"05", "Face 5"}, {"0", ""}, {"2abc", ""}, {"09", ""}, {"0y", ""},
-                                   {"", "Face 1"}};
+  const std::vector<Case> cases = {{"05", "Face 5"}, {"0", ""},  {"2abc", ""},
+                                   {"09", ""},       {"0y", ""}, {"", "Face 1"}};
   for (const Case& c : cases) {
     auto got = Load(c.code);
     ASSERT_EQ(got->calls, 1) << c.code << ": built-in pictures answer at once";
@@ -140,8 +140,9 @@ TEST_F(PCFPicturesTest, UploadedPictureIsDownloadedOnceThenReadFromTheCache) {
 }
 
 TEST_F(PCFPicturesTest, CodesThatAreNoDigestNameNoFileAndNoAddress) {
-  for (const std::string& rest : {std::string("abc"), std::string("../../../../etc/passwd"),
-                                 std::string(31, 'a'), std::string(33, 'a'), std::string("0123456789abcdef0123456789abcdeg")}) {
+  for (const std::string& rest :
+       {std::string("abc"), std::string("../../../../etc/passwd"), std::string(31, 'a'), std::string(33, 'a'),
+        std::string("0123456789abcdef0123456789abcdeg")}) {
     auto got = Load("1" + rest);
     EXPECT_EQ(got->calls, 1) << rest;
     EXPECT_EQ(got->sprite, nullptr);

@@ -17,9 +17,9 @@
 
 namespace {
 
+using CFramework::AppConst;
 using ClientServerLib::DateTime;
 using ClientServerLib::TimeSpan;
-using CFramework::AppConst;
 
 class PCFServicesTest : public pcftest::PcfWebTest {
  protected:
@@ -51,10 +51,10 @@ TEST_F(PCFServicesTest, VersionsCompareNumberByNumberFromTheLeft) {
     bool newer;
   };
   const std::vector<Case> cases = {
-      {"1.0.0", "1.0.1", true},  {"1.2.0", "1.1.5", false}, {"2.0.0", "1.5.0", false},
-      {"1.9.9", "2.0.0", true},  {"1.0.0", "1.0.0", false}, {"1.0", "1.0.1", true},
-      {"1.0.0", "1.0", false},   {"1.x.0", "1.0.1", true},  {"1.10.0", "1.9.0", false},
-      {"1.0.0.9", "1.0.0", false}, {"", "0.0.1", true},     {"1.0.0", "", false},
+      {"1.0.0", "1.0.1", true},    {"1.2.0", "1.1.5", false}, {"2.0.0", "1.5.0", false},
+      {"1.9.9", "2.0.0", true},    {"1.0.0", "1.0.0", false}, {"1.0", "1.0.1", true},
+      {"1.0.0", "1.0", false},     {"1.x.0", "1.0.1", true},  {"1.10.0", "1.9.0", false},
+      {"1.0.0.9", "1.0.0", false}, {"", "0.0.1", true},       {"1.0.0", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PCF::IsNewerVersion(c.local, c.server), c.newer) << c.local << " vs " << c.server;
@@ -132,8 +132,11 @@ TEST_F(PCFServicesTest, InstallTrackIsSentOnceOnMobileAndNeverLogsTheId) {
   ASSERT_TRUE(PCF::CheckNeedSendInstallTrack());
   PCF::SendInstallTrack("");  // no id: nothing
   // Answers that are not a yes change nothing, and the next call tries again.
-  const std::vector<pcftest::PcfReply> noes = {
-      {200, R"({"status":false})"}, {200, ""}, {200, "yes"}, {200, R"({"status":"true"})"}, {404, R"({"status":true})"}};
+  const std::vector<pcftest::PcfReply> noes = {{200, R"({"status":false})"},
+                                               {200, ""},
+                                               {200, "yes"},
+                                               {200, R"({"status":"true"})"},
+                                               {404, R"({"status":true})"}};
   int hits = 0;
   for (const auto& reply : noes) {
     SCOPED_TRACE(reply.body);
@@ -244,10 +247,10 @@ TEST(PCFSmallFunctionsTest, HtmlColours) {
   };
   const float h = 0x80 / 255.0f;
   const std::vector<Case> cases = {
-      {"#FF0000", {1, 0, 0, 1}},   {"#00ff0080", {0, 1, 0, h}}, {"#f00", {1, 0, 0, 1}},
-      {"#0000", {0, 0, 0, 0}},     {"red", {1, 0, 0, 1}},       {"Navy", {0, 0, h, 1}},
-      {"#12345", {1, 1, 1, 1}},    {"#GG0000", {1, 1, 1, 1}},   {"FF0000", {1, 1, 1, 1}},
-      {"", {1, 1, 1, 1}},          {"nocolour", {1, 1, 1, 1}},
+      {"#FF0000", {1, 0, 0, 1}}, {"#00ff0080", {0, 1, 0, h}}, {"#f00", {1, 0, 0, 1}},
+      {"#0000", {0, 0, 0, 0}},   {"red", {1, 0, 0, 1}},       {"Navy", {0, 0, h, 1}},
+      {"#12345", {1, 1, 1, 1}},  {"#GG0000", {1, 1, 1, 1}},   {"FF0000", {1, 1, 1, 1}},
+      {"", {1, 1, 1, 1}},        {"nocolour", {1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     vantor::Color got = PCF::HexStringToColor(c.text);
@@ -278,10 +281,17 @@ TEST(PCFSmallFunctionsTest, TimeSpanTexts) {
 
   const TimeSpan span(1, 2, 3, 4, 567);
   const std::vector<std::pair<std::string, std::string>> formats = {
-      {"mm\\:ss", "03:04"},        {"hh\\:mm\\:ss", "02:03:04"}, {"d\\.hh", "1.02"},
-      {"%m", "3"},                 {"h' h 'm", "2 h 3"},         {"ss\\.fff", "04.567"},
-      {"ss\\.FFFF", "04.567"},     {"", "1.02:03:04.5670000"},   {"mm:ss", ""},
-      {"hhh", ""},                 {"x", ""},
+      {"mm\\:ss", "03:04"},
+      {"hh\\:mm\\:ss", "02:03:04"},
+      {"d\\.hh", "1.02"},
+      {"%m", "3"},
+      {"h' h 'm", "2 h 3"},
+      {"ss\\.fff", "04.567"},
+      {"ss\\.FFFF", "04.567"},
+      {"", "1.02:03:04.5670000"},
+      {"mm:ss", ""},
+      {"hhh", ""},
+      {"x", ""},
   };
   for (const auto& [format, text] : formats) EXPECT_EQ(PCF::FormatTimeSpan(span, format), text) << format;
 
@@ -323,7 +333,7 @@ TEST_F(PCFRandomTest, CountsUntilTheFirstDrawAboveTheRate) {
     size_t taken;
   };
   const std::vector<Case> cases = {
-      {3, 1.0f, 0, {0.9, 0.99, 0.5}, 3, 3}, {3, 0.5f, 5, {}, 3, 0},   {3, 0.5f, 3, {}, 3, 0},
+      {3, 1.0f, 0, {0.9, 0.99, 0.5}, 3, 3}, {3, 0.5f, 5, {}, 3, 0},    {3, 0.5f, 3, {}, 3, 0},
       {5, 0.5f, 1, {0.5, 0.2, 0.7}, 3, 3},  {5, 0.5f, 0, {0.6}, 0, 1}, {2, 0.0f, 0, {0.0, 0.0}, 2, 2},
   };
   for (const Case& c : cases) {
@@ -341,9 +351,12 @@ TEST_F(PCFRandomTest, CountsSuccessesAgainstAListOfRates) {
     int count;
   };
   const std::vector<Case> cases = {
-      {3, {0.5f, 0.5f, 0.5f}, {0.1, 0.5, 0.9}, 2}, {3, {1.f, 1.f, 1.f}, {0.9, 0.9, 0.9}, 3},
-      {3, {0.1f, 1.f, 1.f}, {0.2}, 0},             {2, {0.5f, 0.5f, 0.5f}, {}, 0},
-      {0, {}, {}, 0},                              {-1, {0.5f}, {}, 0},
+      {3, {0.5f, 0.5f, 0.5f}, {0.1, 0.5, 0.9}, 2},
+      {3, {1.f, 1.f, 1.f}, {0.9, 0.9, 0.9}, 3},
+      {3, {0.1f, 1.f, 1.f}, {0.2}, 0},
+      {2, {0.5f, 0.5f, 0.5f}, {}, 0},
+      {0, {}, {}, 0},
+      {-1, {0.5f}, {}, 0},
   };
   for (const Case& c : cases) {
     Draws(c.draws);
