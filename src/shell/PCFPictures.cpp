@@ -32,7 +32,10 @@ namespace {
 std::string LocalAddress(const std::string& path) {
   static const char* hex = "0123456789ABCDEF";
   std::string out = "file://";
-  for (unsigned char c : fs::absolute(path).lexically_normal().string()) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec) absolute = path;
+  for (unsigned char c : absolute.lexically_normal().string()) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
       out += static_cast<char>(c);
     } else {
@@ -42,6 +45,13 @@ std::string LocalAddress(const std::string& path) {
     }
   }
   return out;
+}
+
+// The web request manager; none once it has gone with the application's end.
+WWWResouceMannager* Web() {
+  WWWResouceMannager* www = WWWResouceMannager::I();
+  if (!www) Util::LogWarning("pictures: the web request manager has gone");
+  return www;
 }
 
 void Answer(const PCF::SpriteCallback& callback, std::shared_ptr<Sprite> sprite) {
@@ -80,14 +90,16 @@ std::string CaptureFile(const std::string& name) {
 // Downloads an uploaded picture and keeps a JPEG copy of it in the cache.
 void DownloadHeadPic(const std::string& digest, PCF::SpriteCallback callback) {
   const std::string file = PCF::HeadPicCacheFile(digest);
-  WWWResouceMannager::I()->LoadSprite(ProjectDefine::DownloadHeadPicUrl() + digest + ".jpg",
-                                      [file, callback](std::shared_ptr<Sprite> sprite) {
-                                        if (sprite && sprite->texture) {
-                                          std::vector<uint8_t> jpeg = vantor::EncodeToJPG(*sprite->texture);
-                                          if (!jpeg.empty() && WriteCacheFile(file, jpeg)) MarkUsed(file);
-                                        }
-                                        Answer(callback, std::move(sprite));
-                                      });
+  WWWResouceMannager* www = Web();
+  if (!www) return Answer(callback, nullptr);
+  www->LoadSprite(ProjectDefine::DownloadHeadPicUrl() + digest + ".jpg",
+                  [file, callback](std::shared_ptr<Sprite> sprite) {
+                    if (sprite && sprite->texture) {
+                      std::vector<uint8_t> jpeg = vantor::EncodeToJPG(*sprite->texture);
+                      if (!jpeg.empty() && WriteCacheFile(file, jpeg)) MarkUsed(file);
+                    }
+                    Answer(callback, std::move(sprite));
+                  });
 }
 
 // Steps 1 and 2 of both custom pictures: a photo from the platform, loaded as a picture. The
@@ -97,9 +109,12 @@ void TakePhotoPicture(PCF::SpriteCallback then) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string file = folder + ProjectDefine::GameTempTextureName;
-  SDKManager::I()->TakePhoto(2, file, [file, then] {
+  SDKManager* sdk = SDKManager::I();
+  if (!sdk) return;  // no platform bridge: no photo
+  sdk->TakePhoto(2, file, [file, then] {
     const std::string address = LocalAddress(file);
-    auto* www = WWWResouceMannager::I();
+    WWWResouceMannager* www = Web();
+    if (!www) return Answer(then, nullptr);
     www->RemoveCache(address);
     www->LoadSprite(address, then);
   });
@@ -164,8 +179,9 @@ void PCF::LoadHeadPic(SpriteCallback callback, const std::string& code) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return DownloadHeadPic(digest, std::move(callback));
   const std::string address = LocalAddress(file);
-  WWWResouceMannager::I()->LoadSprite(address, [file, address, digest,
-                                                callback](std::shared_ptr<Sprite> sprite) {
+  WWWResouceMannager* www = Web();
+  if (!www) return Answer(callback, nullptr);
+  www->LoadSprite(address, [file, address, digest, callback](std::shared_ptr<Sprite> sprite) {
     if (sprite) {
       Answer(callback, std::move(sprite));
       MarkUsed(file);
@@ -193,19 +209,21 @@ void PCF::CoustomHeadPic(HeadPicCallback callback, Action uploadStart) {
         Util::LogException("CoustomHeadPic: the upload-start action failed");
       }
     }
-    WWWResouceMannager::I()->UpLoadPic(
-        ProjectDefine::UploadHeadPicUrl(), jpeg, [callback, jpeg](bool ok, const std::string& reply) {
-          if (!ok) return AnswerCode(callback, false, "");
-          if (!IsDigest(reply)) {
-            Util::LogWarning("CoustomHeadPic: the server's answer is no digest (" +
-                             std::to_string(reply.size()) + " characters)");
-            return AnswerCode(callback, false, "");
-          }
-          const std::string file = HeadPicCacheFile(reply);
-          if (!WriteCacheFile(file, jpeg)) return AnswerCode(callback, false, "");
-          MarkUsed(file);
-          AnswerCode(callback, true, ProjectDefine::CustomHeadPic + reply);
-        });
+    WWWResouceMannager* www = Web();
+    if (!www) return AnswerCode(callback, false, "");
+    www->UpLoadPic(ProjectDefine::UploadHeadPicUrl(), jpeg,
+                   [callback, jpeg](bool ok, const std::string& reply) {
+                     if (!ok) return AnswerCode(callback, false, "");
+                     if (!IsDigest(reply)) {
+                       Util::LogWarning("CoustomHeadPic: the server's answer is no digest (" +
+                                        std::to_string(reply.size()) + " characters)");
+                       return AnswerCode(callback, false, "");
+                     }
+                     const std::string file = HeadPicCacheFile(reply);
+                     if (!WriteCacheFile(file, jpeg)) return AnswerCode(callback, false, "");
+                     MarkUsed(file);
+                     AnswerCode(callback, true, ProjectDefine::CustomHeadPic + reply);
+                   });
   });
 }
 
@@ -277,7 +295,9 @@ vantor::Routine PCF::IECaptureScreen(std::string name, CaptureCallback callback)
 
 void PCF::LoadCaptureScreenImage(const std::string& name, SpriteCallback callback) {
   if (!IsCaptureName(name)) return Answer(callback, nullptr);
-  WWWResouceMannager::I()->LoadSprite(LocalAddress(CaptureFile(name)), std::move(callback));
+  WWWResouceMannager* www = Web();
+  if (!www) return Answer(callback, nullptr);
+  www->LoadSprite(LocalAddress(CaptureFile(name)), std::move(callback));
 }
 
 void PCF::DeleteCaptureScreenImage(const std::string& name) {

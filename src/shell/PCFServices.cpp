@@ -84,7 +84,13 @@ bool PCF::IsNewerVersion(const std::string& local, const std::string& server) {
 }
 
 void PCF::CheckVesion(VersionCallback callback) {
-  WWWResouceMannager::I()->RequestWebServer(
+  WWWResouceMannager* www = WWWResouceMannager::I();
+  if (!www) {
+    // The application is ending: a failed check.
+    if (callback) callback("", false, false);
+    return;
+  }
+  www->RequestWebServer(
       ProjectDefine::CheckVersionUrl(), [callback](bool ok, const std::vector<uint8_t>& body) {
         auto answer = [&callback](const std::string& version, bool hasNew, bool mustUpdate) {
           if (callback) callback(version, hasNew, mustUpdate);
@@ -162,7 +168,9 @@ void PCF::SendInstallTrack(const std::string& adId) {
   const std::string url = build(vantor::UrlEncode(adId));
   // The advertising id never reaches the log.
   Util::LogWarning("SendInstallTrack --->" + build(vantor::MaskForLog(adId)));
-  WWWResouceMannager::I()->RequestWebServer(url, [](bool ok, const std::vector<uint8_t>& body) {
+  WWWResouceMannager* www = WWWResouceMannager::I();
+  if (!www) return;
+  www->RequestWebServer(url, [](bool ok, const std::vector<uint8_t>& body) {
     if (!ok || body.empty()) return;
     nlohmann::json reply =
         nlohmann::json::parse(ClientServerLib::StringHelper::Utf8ToString(body), nullptr, false);
@@ -175,5 +183,7 @@ void PCF::SendInstallTrack(const std::string& adId) {
 }
 
 void PCF::SendFeedback() {
-  SDKManager::I()->SendEmail(ProjectDefine::SupportEmail, ProjectDefine::SupportTitle(), "");
+  if (SDKManager* sdk = SDKManager::I()) {
+    sdk->SendEmail(ProjectDefine::SupportEmail, ProjectDefine::SupportTitle(), "");
+  }
 }

@@ -7,11 +7,13 @@
 
 #include "foundation/EncryptHelper.h"
 #include "foundation/TimeHelper.h"
+#include "framework/WWWResouceMannager.h"
 #include "player/PlayerData.h"
 #include "player/SDKManager.h"
 #include "shell/PCF.h"
 #include "shell/PcfTestSupport.h"
 #include "vantor/core/Component.h"
+#include "vantor/core/World.h"
 #include "vantor/io/AtomicFile.h"
 #include "vantor/net/HttpClient.h"
 #include "vantor/platform/SdkPluginStandIn.h"
@@ -334,6 +336,21 @@ TEST_F(PCFPicturesTest, CancelledPhotoAnswersNothing) {
   PCF::CoustomHeadPic(Record(taken), nullptr);
   driver().RunFor(1);
   EXPECT_EQ(taken.calls, 0);
+  EXPECT_TRUE(Seen().empty());
+}
+
+TEST_F(PCFPicturesTest, AfterTheWebManagerHasGoneEveryAnswerIsAFailure) {
+  Reply(PicturePath(kDigest), {200, pcftest::PcfPng(2, 2), "image/png"});
+  vantor::DestroyImmediate(CFramework::WWWResouceMannager::I());
+  ASSERT_EQ(CFramework::WWWResouceMannager::I(), nullptr);
+  auto got = Load("1" + kDigest);
+  EXPECT_EQ(got->calls, 1);
+  EXPECT_EQ(got->sprite, nullptr);
+  int versions = 0;
+  PCF::CheckVesion(
+      [&](const std::string& v, bool hasNew, bool) { versions += v.empty() && !hasNew ? 1 : 100; });
+  EXPECT_EQ(versions, 1);
+  driver().RunFor(0.3);
   EXPECT_TRUE(Seen().empty());
 }
 
