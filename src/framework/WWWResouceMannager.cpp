@@ -39,6 +39,14 @@ int HexValue(char c) {
   return -1;
 }
 
+// An address as the log shows it: a query can carry ids (the install tracker's advertising
+// id), so only its length is logged.
+std::string LoggedAddress(const std::string& url) {
+  const size_t query = url.find('?');
+  if (query == std::string::npos) return url;
+  return url.substr(0, query) + "?(" + std::to_string(url.size() - query - 1) + " characters)";
+}
+
 // "%XX" decoding; nothing for a broken escape or an encoded NUL.
 std::optional<std::string> PercentDecode(const std::string& text) {
   std::string out;
@@ -168,7 +176,7 @@ void WWWResouceMannager::LoadSprite(const std::string& url, SpriteCallBack callB
 
 vantor::Routine WWWResouceMannager::LoadRoutine(WWWResouceMannager* self, std::string url,
                                                 std::string address) {
-  Util::LogWarning("request : " + url);
+  Util::LogWarning("request : " + LoggedAddress(url));
   std::shared_ptr<vantor::WebRequest> request = vantor::WebRequest::GetTexture(address);
   self->Track(request);
   co_await request->Send();
@@ -214,7 +222,8 @@ void WWWResouceMannager::PostRequest(const std::string& url, const std::string& 
     CallFinish(onFinish, false, kRefusedFileAddress);
     return;
   }
-  Util::LogWarning("PostRequestServer ---> url:" + url + "    data length:" + std::to_string(data.size()));
+  Util::LogWarning("PostRequestServer ---> url:" + LoggedAddress(url) +
+                   "    data length:" + std::to_string(data.size()));
   auto request = vantor::WebRequest::PostForm(*address, data);
   if (!Run(PostRoutine(this, "PostRequestServer", request, onFinish))) {
     CallFinish(onFinish, false, "the request could not start");
@@ -257,7 +266,7 @@ void WWWResouceMannager::StartForm(const std::string& url, WWWForm form, TextRes
     CallFinish(onFinish, false, kRefusedFileAddress);
     return;
   }
-  Util::LogWarning("RequstServerHaveForm ---> " + url);
+  Util::LogWarning("RequstServerHaveForm ---> " + LoggedAddress(url));
   auto request = vantor::WebRequest::PostMultipart(*address, std::move(form));
   if (!Run(PostRoutine(this, "RequstServerHaveForm", request, onFinish))) {
     CallFinish(onFinish, false, "the request could not start");
@@ -293,7 +302,7 @@ void WWWResouceMannager::RequestWebServer(const std::string& url, DownloadResult
     return;
   }
   requestRespones[url].push_back(std::move(onFinish));
-  Util::LogWarning("start DownloadFile ---> " + url);
+  Util::LogWarning("start DownloadFile ---> " + LoggedAddress(url));
   if (!Run(DownloadRoutine(this, url, *address))) FinishDownload(url, false, {});
 }
 

@@ -13,6 +13,7 @@
 #include "framework/SchudleManger.h"
 #include "framework/UIManager.h"
 #include "player/AccountDataManager.h"
+#include "player/AdsSuperManager.h"
 #include "player/LoginManager.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
@@ -148,13 +149,24 @@ std::vector<std::string> StartMainSettings::ParseArgs(const std::vector<std::str
   return rest;
 }
 
+StartMain::Services StartMain::FacadeServices() {
+  Services s;
+  s.adsInit = [] { AdsSuperManager::I()->Init(); };
+  s.loadInterAd = [] { AdsSuperManager::I()->LoadInterAd(); };
+  s.isInterAdLoaded = [] { return AdsSuperManager::I()->InterAdIsLoad(); };
+  s.showInterAd = [](Action willShow, Action end) {
+    AdsSuperManager::I()->ShowInterAd(std::move(willShow), std::move(end));
+  };
+  return s;
+}
+
 StartMain::Services& StartMain::services() {
-  static Services s;
+  static Services s = FacadeServices();
   return s;
 }
 
 void StartMain::ResetServices() {
-  services() = Services{};
+  services() = FacadeServices();
 }
 
 float StartMain::LoadingTime() {

@@ -49,9 +49,11 @@ class StartMain : public vantor::Component {
  public:
   using Action = std::function<void()>;
 
-  // The advert services start-up calls, until the advert manager is part of the game; the
-  // defaults do nothing and report no interstitial loaded. onSdkReady runs right after the
-  // platform bridge has started (the account is open by then).
+  // The services start-up calls. The advert seams default to the advert facade
+  // (AdsSuperManager, whose SDKs are the engine's stand-ins); tests may replace any of them,
+  // and an empty one is skipped (an empty isInterAdLoaded reports none loaded, an empty
+  // showInterAd just runs willShow). onSdkReady runs right after the platform bridge has
+  // started (the account is open by then).
   struct Services {
     std::function<void()> onSdkReady;
     std::function<void()> adsInit;
@@ -63,7 +65,10 @@ class StartMain : public vantor::Component {
     std::function<void()> afterLobbyOpened;
   };
   static Services& services();
+  // Back to the defaults, the advert facade included.
   static void ResetServices();
+  // The defaults: the advert seams on the facade, nothing else.
+  static Services FacadeServices();
 
   StartMainSettings settings;
 

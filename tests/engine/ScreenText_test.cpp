@@ -212,6 +212,30 @@ TEST_F(ScreenTextTest, LeavesOutWhatIsNotOnScreen) {
   EXPECT_TRUE(frame.hotKeys.empty());
 }
 
+TEST_F(ScreenTextTest, HoldersWithNothingShownDrawNoFrameAndCanvasNeighboursCoverThePanels) {
+  // A holder whose only child is hidden, as the advert facade with its mask down.
+  Node* holder = Node::Create("Holder", root);
+  Node* cover = MakeBox("Cover", holder, {100, 100});
+  cover->SetActive(false);
+  MakeText("Hi", MakeBox("P", root, {400, 100}), "hello", {300, 80}, {0, 0});
+  // Something the platform puts on the canvas beside the UI root.
+  Node* advert = MakeBox("Advert", root->parent(), {400, 100});
+  MakeButton("Close", advert, "Close", {0, 0});
+  driver.Step(1);
+  ScreenTextFrame frame = Render(24);
+  EXPECT_EQ(frame.Text(),
+            "┌─ P ──────────────────┐\n"
+            "│   hello              │\n"
+            "└──────────────────────┘\n"
+            "┌─ Advert ─────────────┐\n"
+            "│      (1) Close       │\n"
+            "└──────────────────────┘\n");
+  cover->SetActive(true);
+  advert->SetActive(false);
+  driver.Step(1);
+  EXPECT_EQ(Render(24).Text().rfind("┌─ Holder", 0), 0u) << Render(24).Text();
+}
+
 TEST_F(ScreenTextTest, TextIsMadeSafeForATerminalAndWrapped) {
   Node* panel = MakeBox("P", root, {1000, 400});
   MakeText("Evil", panel, "\x1b[2Jred\x07 \xff<3 <size=40>big</size>", {1000, 100}, {0, 100});

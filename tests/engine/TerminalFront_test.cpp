@@ -158,21 +158,42 @@ TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
     return tmux.Screen().find("┌─ WelcomeUI") != std::string::npos;
   })) << tmux.Screen();
   // The hot keys follow the buttons on screen, the lobby's first (its machine list may still be
-  // gliding to the remembered page): read them off the screen once it has settled.
-  auto keyOf = [&](const std::string& label) {
+  // gliding to the remembered page): read them off the screen once it has settled. `from`
+  // limits the search to what follows that text (the frame of one panel).
+  auto keyOf = [&](const std::string& label, const std::string& from = "") {
     std::smatch found;
-    const std::string screen = tmux.Screen();
+    std::string screen = tmux.Screen();
+    if (!from.empty()) {
+      const size_t at = screen.find(from);
+      screen = at == std::string::npos ? std::string() : screen.substr(at);
+    }
     return std::regex_search(screen, found, std::regex("\\(([0-9a-z])\\) " + label)) ? found[1].str()
                                                                                      : std::string();
   };
-  std::string closeKey;
-  ASSERT_TRUE(TmuxSession::Within(10, [&] {
-    std::string before = keyOf("Close");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    closeKey = keyOf("Close");
-    return !closeKey.empty() && closeKey == before;
+  auto settledKey = [&](const std::string& label, const std::string& from = "") {
+    std::string key;
+    const bool settled = TmuxSession::Within(10, [&] {
+      const std::string before = keyOf(label, from);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      key = keyOf(label, from);
+      return !key.empty() && key == before;
+    });
+    return settled ? key : std::string();
+  };
+  // The start-up interstitial shows over the lobby; the player closes it first.
+  ASSERT_TRUE(TmuxSession::Within(15, [&] {
+    return tmux.Screen().find("┌─ SimulatedAd") != std::string::npos;
   })) << tmux.Screen();
-  EXPECT_FALSE(keyOf("Accept").empty()) << tmux.Screen();
+  const std::string adClose = settledKey("Close", "┌─ SimulatedAd");
+  ASSERT_FALSE(adClose.empty()) << tmux.Screen();
+  tmux.Tmux({"send-keys", "-t", "game", adClose});
+  ASSERT_TRUE(TmuxSession::Within(10, [&] {
+    const std::string now = tmux.Screen();
+    return now.find("┌─ SimulatedAd") == std::string::npos && now.find("┌─ AdsSuperManager") == std::string::npos;
+  })) << tmux.Screen();
+  const std::string closeKey = settledKey("Close", "┌─ WelcomeUI");
+  ASSERT_FALSE(closeKey.empty()) << tmux.Screen();
+  EXPECT_FALSE(keyOf("Accept", "┌─ WelcomeUI").empty()) << tmux.Screen();
 
   // A key no button has only says so; the game goes on.
   tmux.Tmux({"send-keys", "-t", "game", "z"});

@@ -53,6 +53,15 @@ void ResetStores() {
   PlayerGOD::Set(nullptr);
 }
 
+// The start without adverts: these tests script the advert seams themselves.
+void NoAdverts() {
+  auto& s = StartMain::services();
+  s.adsInit = nullptr;
+  s.loadInterAd = nullptr;
+  s.isInterAdLoaded = nullptr;
+  s.showInterAd = nullptr;
+}
+
 // A fresh data folder, the game's resources, default settings and no outside services.
 class StartFolders {
  public:
@@ -64,6 +73,7 @@ class StartFolders {
     ResetStores();
     AppConst::ResetDefaults();
     StartMain::ResetServices();
+    NoAdverts();
     WelcomeUICtrl::SetQuitGame({});
     savedRoot_ = vantor::Resources::Root();
     vantor::Resources::SetRoot(TARNWICK_RESOURCES_DIR);
@@ -189,6 +199,7 @@ TEST_F(StartMainTest, WaitTestShortensTheBar) {
     Application::SetPlatform(c.editor ? vantor::RuntimePlatform::LinuxEditor
                                       : vantor::RuntimePlatform::LinuxPlayer);
     StartMain::ResetServices();
+    NoAdverts();
     bool loadAsked = false, shown = false, lobbyBeforeShow = false;
     auto& s = StartMain::services();
     // Runs after the account is open, before the loading panel.

@@ -562,11 +562,19 @@ ScreenTextFrame ScreenText::Render(World* world, const ScreenTextOptions& option
     blocks.push_back({"", false, Layout(std::move(loose), rootRect, width)});
     loose.clear();
   };
+  // The panels under the UI root, then what the platform puts beside it on the canvas (the
+  // simulated adverts), which covers them.
   std::vector<Node*> children = uiRoot->children();
+  for (Node* sibling : uiRoot->parent()->children()) {
+    if (sibling != uiRoot) children.push_back(sibling);
+  }
   for (Node* child : children) {
     if (!child->activeInHierarchy()) continue;
-    bool panel =
-        child->GetComponent<Image>() || child->GetComponent<CanvasGroup>() || child->childCount() > 0;
+    // A holder whose children are all hidden (the advert facade with its mask down) shows
+    // nothing, so it draws no empty frame.
+    bool shownChild = false;
+    for (Node* grandChild : child->children()) shownChild = shownChild || grandChild->activeSelf();
+    bool panel = child->GetComponent<Image>() || child->GetComponent<CanvasGroup>() || shownChild;
     if (!panel) {
       collector.Collect(child, {}, false, loose);
       continue;

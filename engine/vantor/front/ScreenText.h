@@ -2,8 +2,9 @@
 // The active UI tree under "Canvas/UIRoot" as lines of text: what the terminal front draws
 // and what a headless script's `show` prints.
 //
-// Each active child of the UI root that has an Image, a CanvasGroup or children is a panel,
-// drawn in a frame titled with its name; other children are laid out unframed. Inside a
+// Each active child of the UI root that has an Image, a CanvasGroup or an active child is a
+// panel, drawn in a frame titled with its name; other children are laid out unframed. The
+// canvas's other children (the simulated adverts) follow as panels of their own, over the rest. Inside a
 // panel every visible element is one item: a text's contents, an image's sprite label, a
 // slider as a bar "[#####.....]", a toggle as "[x] label" / "[ ] label", an input field's
 // text in brackets and a button as "(a) label". Buttons and toggles get hot keys: "1"-"9"
