@@ -14,6 +14,7 @@
 namespace vantor {
 
 void RegisterNodeTemplateLoader();  // NodeTemplate.cpp
+void RegisterMaterialLoader();      // Material.cpp
 
 namespace {
 
@@ -86,6 +87,7 @@ void EnsureBuiltins() {
   Resources::RegisterLoader<Sprite>("Sprite", {".sprite.json", ".sheet.json"}, LoadSprites);
   Resources::RegisterLoader<Texture>("Texture", {".sprite.json", ".sheet.json"}, LoadTexture);
   RegisterNodeTemplateLoader();
+  RegisterMaterialLoader();
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "vantor/assets/Material.h"
 #include "vantor/assets/Sprite.h"
 #include "vantor/core/Component.h"
 #include "vantor/core/Math.h"
@@ -16,6 +17,8 @@ class Graphic : public Component {
   // The tint a selectable's transition applies on top of `color`, and a cross-faded alpha.
   Color tintColor = Color::white();
   float crossFadeAlpha = 1;
+  // The material the graphic is drawn with; null is the UI's default material.
+  std::shared_ptr<Material> material;
 
   void CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) { crossFadeAlpha = alpha; }
   void CrossFadeColor(Color target, float /*duration*/, bool /*ignoreTimeScale*/, bool /*useAlpha*/) {

@@ -106,7 +106,8 @@ void RegisterEngineTypes() {
   TypeRegistry::Register<RectMask2D>("RectMask2D").Base<Mask>();
   TypeRegistry::Register<Graphic>("Graphic")
       .Field("color", &Graphic::color)
-      .Field("raycastTarget", &Graphic::raycastTarget);
+      .Field("raycastTarget", &Graphic::raycastTarget)
+      .Field("material", &Graphic::material);
   TypeRegistry::Register<Image>("Image")
       .Base<Graphic>()
       .Field("sprite", &Image::sprite)
