@@ -152,6 +152,8 @@ void DragFixCountGrid::DoRebuildGird(GridNode* node_) {
   SizeView(cell);
   if (vantor::Node* view = cell->obj.Get()) view->SetLocalPosition(cell->pos);
   cell->ScaleText(nowScale);
+  // A rebuild may renumber the cells (UpdateGrid with another start): the shown number follows.
+  cell->UpdateText();
   if (onGridNodeUpdateDataIndex) onGridNodeUpdateDataIndex(cell);
 }
 
