@@ -44,6 +44,12 @@ const char* Name(GridOpreationType t) {
   return "?";
 }
 
+std::shared_ptr<vantor::Material> MaterialOf(const char* shader) {
+  auto m = std::make_shared<vantor::Material>();
+  m->shader = shader;
+  return m;
+}
+
 vantor::Touch Finger(int id, Vector2 at, vantor::TouchPhase phase) {
   vantor::Touch t;
   t.fingerId = id;
@@ -94,7 +100,7 @@ class DragFixCountGridTest : public ::testing::Test {
   static constexpr Vector2 kCentre{540, 960};
   std::vector<std::string> log;
   int created = 0, updated = 0;
-  std::shared_ptr<vantor::Material> boxMaterial = std::make_shared<vantor::Material>("UI/BoxLine");
+  std::shared_ptr<vantor::Material> boxMaterial = MaterialOf("UI/BoxLine");
   vantor::HeadlessDriver driver;
   vantor::Node* view = nullptr;
   vantor::Node* cellTemplate = nullptr;
@@ -385,7 +391,7 @@ TEST_F(DragFixCountGridTest, WheelStepsZoomByAFactor) {
 TEST_F(DragFixCountGridTest, TheBoxLineSwapsTheImagesMaterial) {
   vantor::Node* n = vantor::Node::Create("Box");
   auto* box = n->AddComponent<DrawBoxLine>();
-  auto line = std::make_shared<vantor::Material>("UI/BoxLine");
+  auto line = MaterialOf("UI/BoxLine");
   box->SetBoxlineMatri(line, true);  // no image yet: nothing to show it on
   box->UpdateScaleRate(2);
   auto* image = n->AddComponent<vantor::Image>();

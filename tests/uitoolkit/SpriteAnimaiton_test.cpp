@@ -30,6 +30,12 @@ std::vector<std::shared_ptr<vantor::Sprite>> Pictures(int count) {
   return out;
 }
 
+std::shared_ptr<vantor::Material> MaterialOf(const char* shader) {
+  auto m = std::make_shared<vantor::Material>();
+  m->shader = shader;
+  return m;
+}
+
 // At 1/30 s a frame, an interval of 0.1 s is three frames.
 constexpr int kTick = 3;
 
@@ -233,7 +239,7 @@ TEST_F(SpriteAnimaitonTest, TemplatesWireTheAnimationAndItsEvents) {
   EXPECT_EQ(spin->playType, Anim::PlayType::Loop);
   EXPECT_FALSE(spin->noPlayIsHidden);
   spin->sprites = Pictures(3);
-  auto sheet = std::make_shared<vantor::Material>("UI/SpriteSheet");
+  auto sheet = MaterialOf("UI/SpriteSheet");
   auto* ctrl = coin->Find("Sheet")->GetComponent<SpriteAnimatonCtrl>();
   ctrl->animationMaterial = sheet;
   driver.Step(1);

@@ -8,13 +8,13 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "vantor/assets/Material.h"
 #include "vantor/assets/Sprite.h"
 #include "vantor/core/Debug.h"
 
 namespace vantor {
 
 void RegisterNodeTemplateLoader();  // NodeTemplate.cpp
-void RegisterMaterialLoader();      // Material.cpp
 
 namespace {
 

@@ -17,8 +17,6 @@ class Graphic : public Component {
   // The tint a selectable's transition applies on top of `color`, and a cross-faded alpha.
   Color tintColor = Color::white();
   float crossFadeAlpha = 1;
-  // The material the graphic is drawn with; null is the UI's default material.
-  std::shared_ptr<Material> material;
 
   void CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) { crossFadeAlpha = alpha; }
   void CrossFadeColor(Color target, float /*duration*/, bool /*ignoreTimeScale*/, bool /*useAlpha*/) {
@@ -29,6 +27,10 @@ class Graphic : public Component {
   Color shownColor() const;
   // The canvas the graphic lies under, or null.
   class Canvas* canvas() const;
+
+  // --- mesh and material ---
+  // Null: the default UI material.
+  std::shared_ptr<Material> material;
 };
 
 class Image : public Graphic {
