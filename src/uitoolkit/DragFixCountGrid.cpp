@@ -16,7 +16,8 @@ void ColorGridNode::Init(vantor::Node* touchObj) {
   obj = vantor::Ref<vantor::Node>(touchObj);
   if (!touchObj) return;
   touchObj->SetLocalPosition(pos);
-  if (touchObj->childCount() > 0) text = vantor::Ref<vantor::Text>(touchObj->GetChild(0)->GetComponent<vantor::Text>());
+  if (touchObj->childCount() > 0)
+    text = vantor::Ref<vantor::Text>(touchObj->GetChild(0)->GetComponent<vantor::Text>());
   if (vantor::Text* t = text.Get()) {
     t->text = std::to_string(dataIndex);
     _textStartSize = t->fontSize;
@@ -72,7 +73,8 @@ void DragFixCountGrid::Start() {
 }
 
 void DragFixCountGrid::CreateGrid(vantor::Node* nodeTemplate_, int dataHoriCount_, int dataVertCount_,
-                                  float nodeWith, float nodeHeight, int startDataIndex, vantor::Vector3 startPos) {
+                                  float nodeWith, float nodeHeight, int startDataIndex,
+                                  vantor::Vector3 startPos) {
   // A grid made before the component started still covers the view.
   if (!_measured) MeasureView();
   nodeTemplate = vantor::Ref<vantor::Node>(nodeTemplate_);
@@ -115,8 +117,10 @@ vantor::Vector3 DragFixCountGrid::rectLeftUpPos() const {
 void DragFixCountGrid::SizeView(ColorGridNode* cell) const {
   vantor::Node* view = cell->obj.Get();
   if (!view) return;
-  vantor::RectTransform::SetSizeWithCurrentAnchors(*view, vantor::RectTransform::Axis::Horizontal, cell->width);
-  vantor::RectTransform::SetSizeWithCurrentAnchors(*view, vantor::RectTransform::Axis::Vertical, cell->height);
+  vantor::RectTransform::SetSizeWithCurrentAnchors(*view, vantor::RectTransform::Axis::Horizontal,
+                                                   cell->width);
+  vantor::RectTransform::SetSizeWithCurrentAnchors(*view, vantor::RectTransform::Axis::Vertical,
+                                                   cell->height);
 }
 
 void DragFixCountGrid::DoCreateNode(GridNode* node_) {
@@ -229,7 +233,8 @@ void DragFixCountGrid::Update() {
         }
       } else {
         _opreationType = GridOpreationType::Scale;
-        _scaleStartDistance = Length(vantor::Input::GetTouch(0).position - vantor::Input::GetTouch(1).position);
+        _scaleStartDistance =
+            Length(vantor::Input::GetTouch(0).position - vantor::Input::GetTouch(1).position);
         return;
       }
       break;

@@ -7,7 +7,8 @@
 #include "uitoolkit/FrameTime.h"
 #include "vantor/assets/TypeRegistry.h"
 
-void LerpText::ShowTimer(vantor::Node* node, double timeLength, Formater formater, std::function<void()> onFinish) {
+void LerpText::ShowTimer(vantor::Node* node, double timeLength, Formater formater,
+                         std::function<void()> onFinish) {
   if (!node || node->IsDestroyed()) return;
   LerpText* lerp = node->GetOrAddComponent<LerpText>();
   lerp->timeLength = timeLength;

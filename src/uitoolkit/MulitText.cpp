@@ -63,8 +63,10 @@ std::string MulitText::Format(const std::string& format, const Args& args) {
       throw FormatException("Input string was not in a correct format: '{" + item + "}'");
     const size_t index = std::strtoul(item.substr(pos, digitsEnd - pos).c_str(), nullptr, 10);
     if (index >= args.size())
-      throw FormatException("Index (zero based) must be greater than or equal to zero and less than the size of "
-                            "the argument list: '{" + item + "}'");
+      throw FormatException(
+          "Index (zero based) must be greater than or equal to zero and less than the size of "
+          "the argument list: '{" +
+          item + "}'");
     std::string value = args[index];
     size_t rest = digitsEnd;
     while (rest < item.size() && item[rest] == ' ') ++rest;

@@ -8,7 +8,8 @@
 #include "vantor/core/Time.h"
 
 void SpriteAnimaiton::Awake() {
-  image = vantor::Ref<vantor::Image>(GetComponent<vantor::Image>());
+  // The animation needs an image on its node: one is added when the node has none.
+  image = vantor::Ref<vantor::Image>(node()->GetOrAddComponent<vantor::Image>());
 }
 
 void SpriteAnimaiton::Start() {

@@ -1,7 +1,7 @@
 #pragma once
 // Frame-by-frame animation of a UI image.
 //
-// SpriteAnimaiton steps its node's image through `sprites`, one picture every `speech`
+// SpriteAnimaiton steps its node's image (added when missing) through `sprites`, one picture every `speech`
 // seconds of scaled time (at most one change a frame, the remainder dropped). A change shows
 // the picture after `nowIndex`: playing forward from 0 shows picture 1 first, picture 0 being
 // what the image shows before. A once-play finishes one interval after its last picture;

@@ -71,7 +71,8 @@ void TextPrint::SetInfo(const std::string& text, float time, std::function<void(
   m_Callback = std::move(callback);
 }
 
-void TextPrint::TextLerp(vantor::Node* node, const std::string& text, float time, std::function<void()> callback) {
+void TextPrint::TextLerp(vantor::Node* node, const std::string& text, float time,
+                         std::function<void()> callback) {
   if (!node || node->IsDestroyed() || !node->GetComponent<vantor::Text>()) return;
   node->GetOrAddComponent<TextPrint>()->SetInfo(text, time, std::move(callback));
 }

@@ -315,17 +315,20 @@ TEST_F(DragFixCountGridTest, TwoFingersBeforeAnyMoveMakeAPinch) {
     log.clear();
     using P = vantor::TouchPhase;
     driver.PointerDown(kCentre);
-    vantor::Input::SetTouches({Finger(0, kCentre, P::Began), Finger(1, kCentre + Vector2(c.startGap, 0), P::Began)});
+    vantor::Input::SetTouches(
+        {Finger(0, kCentre, P::Began), Finger(1, kCentre + Vector2(c.startGap, 0), P::Began)});
     driver.Step(1);
     vantor::Input::SetTouches(
         {Finger(0, kCentre, P::Stationary), Finger(1, kCentre + Vector2(c.startGap, 0), P::Stationary)});
     driver.Step(1);  // decided: a pinch
     driver.Step(1);  // nothing moved: nothing reported
     if (c.startGap == 0) {
-      vantor::Input::SetTouches({Finger(0, kCentre, P::Stationary), Finger(1, kCentre + Vector2(60, 0), P::Moved)});
+      vantor::Input::SetTouches(
+          {Finger(0, kCentre, P::Stationary), Finger(1, kCentre + Vector2(60, 0), P::Moved)});
       driver.Step(1);
     }
-    vantor::Input::SetTouches({Finger(0, kCentre, P::Stationary), Finger(1, kCentre + Vector2(120, 0), P::Moved)});
+    vantor::Input::SetTouches(
+        {Finger(0, kCentre, P::Stationary), Finger(1, kCentre + Vector2(120, 0), P::Moved)});
     driver.Step(1);
     if (c.startGap != 0) {
       vantor::Input::SetTouches({Finger(0, kCentre + Vector2(-60, 0), P::Moved),
@@ -374,7 +377,8 @@ TEST_F(DragFixCountGridTest, WheelStepsZoomByAFactor) {
   struct Case {
     float dy, factor;
   };
-  for (const Case& c : {Case{1, 1.2f}, Case{-1, 0.8f}, Case{0, 1}, Case{5, 2}, Case{-4, 0.5f}, Case{0.5f, 1.1f}}) {
+  for (const Case& c :
+       {Case{1, 1.2f}, Case{-1, 0.8f}, Case{0, 1}, Case{5, 2}, Case{-4, 0.5f}, Case{0.5f, 1.1f}}) {
     EXPECT_FLOAT_EQ(DragFixCountGrid::ScrollFactor(c.dy), c.factor) << c.dy;
   }
   driver.MovePointer(kCentre);

@@ -69,8 +69,9 @@ TEST_F(MulitTextTest, FormatsFollowThePlatformsCompositeFormat) {
     std::string text;
   };
   const MulitText::Args args{"7", "ab"};
-  for (const Case& c : {Case{"{0}+{0}={1}", "7+7=ab"}, Case{"{{0}} {1}", "{0} ab"}, Case{"[{1,4}|{1,-4}]", "[  ab|ab  ]"},
-                        Case{"{0:N2}", "7"}, Case{"{ 1 }", "ab"}, Case{"no braces", "no braces"}}) {
+  for (const Case& c :
+       {Case{"{0}+{0}={1}", "7+7=ab"}, Case{"{{0}} {1}", "{0} ab"}, Case{"[{1,4}|{1,-4}]", "[  ab|ab  ]"},
+        Case{"{0:N2}", "7"}, Case{"{ 1 }", "ab"}, Case{"no braces", "no braces"}}) {
     EXPECT_EQ(MulitText::Format(c.format, args), c.text) << c.format;
   }
   for (const char* bad : {"{2}", "{0", "}", "{x}", "{-1}", "{0,}", "{0;}"}) {

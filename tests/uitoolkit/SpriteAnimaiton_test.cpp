@@ -73,7 +73,8 @@ TEST_F(SpriteAnimaitonTest, OncePlaysShowEachPictureOnceThenHideAndCallBack) {
     bool reverse;
     std::vector<std::string> shown;
   };
-  for (const Case& c : {Case{false, {"p1", "p2", "p3", "p4", "-"}}, Case{true, {"p3", "p2", "p1", "p0", "-"}}}) {
+  for (const Case& c :
+       {Case{false, {"p1", "p2", "p3", "p4", "-"}}, Case{true, {"p3", "p2", "p1", "p0", "-"}}}) {
     SCOPED_TRACE(c.reverse ? "reverse" : "forward");
     finished = 0;
     Make(5);
@@ -182,6 +183,10 @@ TEST_F(SpriteAnimaitonTest, StartPicturesAndNativeSize) {
   driver.Step(kTick);
   EXPECT_EQ(Shown(), "p1");
   EXPECT_EQ(anim->node()->sizeDelta(), vantor::Vector2(20, 20));
+  // An animation put on a bare node brings its image.
+  auto* bare = vantor::Node::Create("Bare")->AddComponent<Anim>();
+  ASSERT_NE(bare->image.Get(), nullptr);
+  EXPECT_EQ(bare->image.Get(), bare->node()->GetComponent<vantor::Image>());
   // Without pictures nothing starts; pictures taken away finish a running animation.
   Make(0);
   anim->OlderPlay([this] { ++finished; });

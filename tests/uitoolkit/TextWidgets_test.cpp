@@ -59,8 +59,9 @@ TEST_F(TextWidgetsTest, LerpTextChangesOncePerPeriodAndFinishesOnce) {
 TEST_F(TextWidgetsTest, ShowTimerCountsDownSecondsWithItsFormatter) {
   LerpText::ShowTimer(nullptr, 5);  // nothing to do
   vantor::Text* t = TextNode("Timer", "");
-  LerpText::ShowTimer(t->node(), 3, [](double v) { return std::to_string(static_cast<int>(v)) + "s"; },
-                      [this] { ++finished; });
+  LerpText::ShowTimer(
+      t->node(), 3, [](double v) { return std::to_string(static_cast<int>(v)) + "s"; },
+      [this] { ++finished; });
   auto* lerp = t->node()->GetComponent<LerpText>();
   ASSERT_NE(lerp, nullptr);
   EXPECT_EQ(t->text, "");  // a fresh component shows its first value when it starts
@@ -239,15 +240,16 @@ TEST_F(TextWidgetsTest, TypewriterTakesItsNodesTextAndKeepsItsClock) {
 }
 
 TEST(TextPrintUnitsTest, CountsAndCutsInSixteenBitUnits) {
-  const std::string text = "a\xC3\xB1\xF0\x9F\x98\x80"
-                           "b";  // a, n with tilde, a face outside the basic plane, b
+  const std::string text =
+      "a\xC3\xB1\xF0\x9F\x98\x80"
+      "b";  // a, n with tilde, a face outside the basic plane, b
   EXPECT_EQ(TextPrint::Utf16Length(text), 5);
   struct Case {
     int units;
     std::string prefix;
   };
-  for (const Case& c : {Case{0, ""}, Case{2, "a\xC3\xB1"}, Case{3, "a\xC3\xB1"}, Case{4, "a\xC3\xB1\xF0\x9F\x98\x80"},
-                        Case{5, text}, Case{9, text}, Case{-1, ""}}) {
+  for (const Case& c : {Case{0, ""}, Case{2, "a\xC3\xB1"}, Case{3, "a\xC3\xB1"},
+                        Case{4, "a\xC3\xB1\xF0\x9F\x98\x80"}, Case{5, text}, Case{9, text}, Case{-1, ""}}) {
     EXPECT_EQ(TextPrint::Utf16Prefix(text, c.units), c.prefix) << c.units;
   }
   // Stray bytes count one each and are never joined to their neighbours.

@@ -87,7 +87,7 @@ TEST_F(UIAnimationTest, PlayStopHideAndEdgeCases) {
   a->Stop(true);
   EXPECT_EQ(On(a), "2");
   a->m_CurFrameIndex = 5;  // the counter is taken modulo the children
-  a->HiddenCur(false);    // whatever the flag
+  a->HiddenCur(false);     // whatever the flag
   EXPECT_EQ(On(a), "");
 
   // A single child stays shown; no children: nothing fails.
