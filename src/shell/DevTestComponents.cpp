@@ -1,8 +1,5 @@
 #include "shell/DevTestComponents.h"
 
-#include <jpeglib.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include "framework/SchudleManger.h"
 #include "framework/WWWResouceMannager.h"
 #include "shell/ProjectDefine.h"
+#include "vantor/assets/ImageEncode.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/platform/Application.h"
 #include "vantor/ui/Camera.h"
@@ -34,60 +32,8 @@ void CommpressTest::Start() {
 
 // ---- MyMachineTest ---------------------------------------------------------------------------
 
-namespace {
-
-struct JpegError {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info) {
-  auto* err = reinterpret_cast<JpegError*>(info->err);
-  std::longjmp(err->jump, 1);
-}
-
-}  // namespace
-
 std::vector<uint8_t> MyMachineTest::EncodeToJPG(const vantor::Texture& texture, int quality) {
-  const size_t pixels =
-      static_cast<size_t>(std::max(texture.width, 0)) * static_cast<size_t>(std::max(texture.height, 0));
-  if (pixels == 0 || texture.rgba.size() != pixels * 4) return {};
-  jpeg_compress_struct info{};
-  JpegError err{};
-  info.err = jpeg_std_error(&err.base);
-  err.base.error_exit = OnJpegError;
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  std::vector<uint8_t> row(static_cast<size_t>(texture.width) * 3);
-  if (setjmp(err.jump)) {
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return {};
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &out, &outSize);
-  info.image_width = static_cast<JDIMENSION>(texture.width);
-  info.image_height = static_cast<JDIMENSION>(texture.height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    const uint8_t* src = texture.rgba.data() + static_cast<size_t>(info.next_scanline) * texture.width * 4;
-    for (int x = 0; x < texture.width; ++x) {
-      row[x * 3] = src[x * 4];
-      row[x * 3 + 1] = src[x * 4 + 1];
-      row[x * 3 + 2] = src[x * 4 + 2];
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<uint8_t> bytes(out, out + outSize);
-  std::free(out);
-  return bytes;
+  return vantor::EncodeToJPG(texture, quality);
 }
 
 void MyMachineTest::Start() {
