@@ -40,6 +40,10 @@ std::string PercentEncode(const std::string& text, const char* keep = "") {
 
 }  // namespace
 
+std::string SDKManager::MailtoLink(const std::string& to, const std::string& title, const std::string& body) {
+  return "mailto:" + PercentEncode(to, "@") + "?subject=" + PercentEncode(title) + "&body=" + PercentEncode(body);
+}
+
 bool SDKManager::OnDevice() {
   return vantor::PluginHost::Available();
 }
@@ -143,8 +147,7 @@ void SDKManager::AndroidToVantor(const std::string& json) {
 void SDKManager::SendEmail(const std::string& emailto, const std::string& title, const std::string& content) {
   using vantor::Application;
   if (Application::platform() == vantor::RuntimePlatform::IPhonePlayer) {
-    Application::OpenURL("mailto:" + PercentEncode(emailto, "@") + "?subject=" + PercentEncode(title) +
-                         "&body=" + PercentEncode(content));
+    Application::OpenURL(MailtoLink(emailto, title, content));
     return;
   }
   if (!OnDevice()) return;

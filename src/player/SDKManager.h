@@ -50,6 +50,8 @@ class SDKManager : public CFramework::SingleObject<SDKManager>, public vantor::P
 
   // iPhone: a mailto link through the engine's opener (each part percent-encoded); on the
   // device: the plug-in's mail; elsewhere nothing.
+  // A mail link with every part percent-encoded, for the platform's URL opener.
+  static std::string MailtoLink(const std::string& to, const std::string& title, const std::string& body);
   void SendEmail(const std::string& emailto, const std::string& title, const std::string& content);
   // Saves the preferences, the player records, the level tables and the account store
   // (PDM::Save), tells the plug-in (on the device) and asks the application to quit.

@@ -1,10 +1,9 @@
 #include "shell/LobbyPanelTools.h"
 
-#include <cstdio>
 #include <memory>
-#include <string_view>
 
 #include "player/SDKManager.h"
+#include "shell/PCF.h"
 #include "shell/ProjectDefine.h"
 #include "vantor/anim/Animation.h"
 #include "vantor/anim/AnimationClip.h"
@@ -13,25 +12,6 @@
 
 namespace LobbyPanelTools {
 
-namespace {
-
-std::string PercentEncode(std::string_view text, std::string_view keep = "") {
-  std::string out;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved || (c != 0 && keep.find(static_cast<char>(c)) != std::string_view::npos)) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 void EnsurePopClip(vantor::Node* content) {
   if (!content) return;
@@ -57,11 +37,10 @@ void SendSupportMail() {
   // The phone's mail plug-in; on a desktop (where the plug-ins are only played) the player's
   // own mail program through the opener.
   if (vantor::Application::platform() == vantor::RuntimePlatform::Android && SDKManager::OnDevice()) {
-    SDKManager::I()->SendEmail(to, title, "");
+    PCF::SendFeedback();
     return;
   }
-  vantor::Application::OpenURL("mailto:" + PercentEncode(to, "@") + "?subject=" + PercentEncode(title) +
-                               "&body=");
+  vantor::Application::OpenURL(SDKManager::MailtoLink(to, title, ""));
 }
 
 vantor::Node* NodeAt(vantor::Node* root, const std::string& path) {
