@@ -1,6 +1,7 @@
 #include "player/LoginManager.h"
 
 #include "framework/MessageManger.h"
+#include "framework/NetworkManager.h"
 #include "framework/PathIds.h"
 #include "framework/Util.h"
 #include "player/LoginSaveInfo.h"
@@ -16,6 +17,8 @@ void LoginManager::RegisterOnBus() {
   // to register on yet.
   if (!vantor::World::Current()) return;
   if (CFramework::MessageManger* bus = CFramework::MessageManger::I()) bus->AddEvent<LoginManager>(this);
+  // The login reply comes over the game server connection.
+  CFramework::NetworkManager::AddEvent<LoginManager>(this);
 }
 
 std::string LoginManager::StartAccountId() {
