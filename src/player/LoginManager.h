@@ -36,6 +36,9 @@ class LoginManager : public ClientServerLib::SingleSysObj<LoginManager> {
   // Opens the saved login's account; "Guest" when none is saved or the saved id cannot name
   // an account folder. False when the account could not be opened.
   bool OutInit();
+  // Binds the login reply to the game server connection of the current run (start-up does it;
+  // binding again replaces the earlier binding).
+  void BindConnection();
   // The account OutInit opens.
   static std::string StartAccountId();
 
