@@ -1,6 +1,7 @@
 #include "player/LoginManager.h"
 
 #include "framework/MessageManger.h"
+#include "framework/NetworkManager.h"
 #include "framework/PathIds.h"
 #include "framework/Util.h"
 #include "player/LoginSaveInfo.h"
@@ -16,6 +17,7 @@ void LoginManager::RegisterOnBus() {
   // to register on yet.
   if (!vantor::World::Current()) return;
   if (CFramework::MessageManger* bus = CFramework::MessageManger::I()) bus->AddEvent<LoginManager>(this);
+  BindConnection();
 }
 
 std::string LoginManager::StartAccountId() {
@@ -34,5 +36,12 @@ std::string LoginManager::StartAccountId() {
 bool LoginManager::OutInit() {
   // Start-up of a new world reads the bus through here as well.
   if (vantor::World::Current()) CFramework::MessageManger::I();
+  BindConnection();
   return PDM::ChangeAccount(StartAccountId());
+}
+
+void LoginManager::BindConnection() {
+  // The connection's handlers belong to one run; binding again replaces the earlier binding.
+  CFramework::NetworkManager::RemoveEvent<LoginManager>(this);
+  CFramework::NetworkManager::AddEvent<LoginManager>(this);
 }

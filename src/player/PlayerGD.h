@@ -12,6 +12,7 @@
 #include "foundation/Reflection.h"
 #include "foundation/TimeHelper.h"
 #include "player/PlayerDataBase.h"
+#include "player/SyncData.h"
 
 class PlayerGD : public PlayerDataBase<PlayerGD> {
  public:
@@ -49,6 +50,11 @@ class PlayerGD : public PlayerDataBase<PlayerGD> {
   void SetDefault();
   // Sum of the counts of PowerData; 0 when there is none.
   int32_t GetPowerCount() const;
+  // The record in the server's form (the power list as a JSON text inside OtherDatas).
+  SyncData GetSyncData() const;
+  // Takes the server's form into this record, in place and without a save request. A form
+  // whose inner texts cannot be read throws before anything changes. Null: nothing.
+  void SetFromSyncData(const SyncData* sync);
   // Now minus the install time of the loaded record.
   static ClientServerLib::TimeSpan InstallTimeSpan();
 

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/HandlerAttribute.h"
+#include "foundation/JsonHelper.h"
+#include "framework/AppConst.h"
+#include "framework/GameDataBaseManger.h"
+#include "framework/MessageManger.h"
+#include "framework/NetTestPeers.h"
+#include "framework/NetworkManager.h"
+#include "player/AccountDataManager.h"
+#include "player/LoginManager.h"
+#include "player/LoginSaveInfo.h"
+#include "player/PDM.h"
+#include "player/PlatformTestSupport.h"
+#include "player/PlayerData.h"
+#include "player/PlayerGD.h"
+#include "player/SDKManager.h"
+#include "player/UserManager.h"
+#include "shell/ProjectDefine.h"
+#include "shell/ProjectMessage.h"
+#include "vantor/net/HttpClient.h"
+#include "vantor/platform/PlayerPrefs.h"
+#include "vantor/platform/SdkPluginStandIn.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ClientServerLib::JsonHelper;
+
+// The web and resource servers on loopback: a canned reply per path, and what was posted.
+struct WebState {
+  std::mutex mutex;
+  std::map<std::string, std::string> replies;
+  std::map<std::string, int> status;
+  std::map<std::string, std::vector<std::string>> bodies;
+};
+
+// Which sync messages were announced.
+class SyncMessages {
+ public:
+  std::vector<int> seen;
+  static void TwMethods(ClientServerLib::MethodTable<SyncMessages>& t) {
+    t.PrivateMethod("On", &SyncMessages::On,
+                    ClientServerLib::LocalMsgHanderAttribute(ProjectMessage::SyncDataFinish_C2S,
+                                                             ProjectMessage::SyncDataFinish_S2C,
+                                                             ProjectMessage::FBLogout));
+  }
+
+ private:
+  void On(int code, ClientServerLib::Object) { seen.push_back(code); }
+};
+
+class LoginSyncTest : public platformtest::PlatformTest {
+ protected:
+  static void SetUpTestSuite() {
+    web_ = new WebState();
+    server_ = new httplib::Server();
+    server_->set_keep_alive_max_count(1);
+    auto handle = [](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(web_->mutex);
+      std::string body = req.body;
+      for (auto& [name, file] : req.files) body += "[" + name + "]" + file.content;
+      web_->bodies[req.path].push_back(body);
+      auto st = web_->status.find(req.path);
+      if (st != web_->status.end()) res.status = st->second;
+      res.set_content(web_->replies[req.path], "text/plain");
+    };
+    server_->Post(R"(/.*)", handle);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = new std::thread([] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
+  }
+  static void TearDownTestSuite() {
+    server_->stop();
+    thread_->join();
+    delete thread_;
+    delete server_;
+    delete web_;
+  }
+  void SetUp() override {
+    PlatformTest::SetUp();
+    savedHttp_ = vantor::HttpClient::Main().settings();
+    vantor::HttpClient::Main().settings().pollWaitMs = 5;
+    vantor::HttpClient::Main().settings().totalTimeoutMs = 5000;
+    CFramework::AppConst::WebServerPort = port_;
+    CFramework::AppConst::ResServerPort = port_;
+    {
+      std::lock_guard<std::mutex> lock(web_->mutex);
+      web_->replies.clear();
+      web_->status.clear();
+      web_->bodies.clear();
+    }
+    SDKManager::I()->Init();
+    vantor::SdkPluginStandIn::Get().macAddress = "device-1";
+    UserManager::I().ResetForTests();
+    CFramework::MessageManger::I()->AddEvent<SyncMessages>(&messages);
+  }
+  void TearDown() override {
+    if (auto* bus = CFramework::MessageManger::I()) bus->RemoveEvent<SyncMessages>(&messages);
+    UserManager::I().ResetForTests();
+    vantor::SdkPluginStandIn::Get().macAddress.clear();
+    vantor::HttpClient::Main().settings() = savedHttp_;
+    PlatformTest::TearDown();
+  }
+  static void Reply(const std::string& path, const std::string& text, int status = 200) {
+    std::lock_guard<std::mutex> lock(web_->mutex);
+    web_->replies[path] = text;
+    web_->status[path] = status;
+  }
+  static std::vector<std::string> Bodies(const std::string& path) {
+    std::lock_guard<std::mutex> lock(web_->mutex);
+    return web_->bodies[path];
+  }
+  static int TotalPosts() {
+    std::lock_guard<std::mutex> lock(web_->mutex);
+    int n = 0;
+    for (auto& [p, b] : web_->bodies) n += static_cast<int>(b.size());
+    return n;
+  }
+  void Registered(const std::string& gameId = "g7", const std::string& uniqueId = "u7") {
+    PlayerData::r().GameId = gameId;
+    PlayerData::r().UniqueId = uniqueId;
+  }
+  template <class T>
+  std::optional<T> Await(std::optional<T>& slot) {
+    driver().RunUntil([&] { return slot.has_value(); }, 30);
+    return slot;
+  }
+  static std::string SyncReply(int64_t coins, int64_t version) {
+    PlayerGD gd;
+    gd.CoinCount = coins;
+    gd.NowXpCount = 44;
+    gd.PowerData = std::vector<Bingo::Core::ToolsItem>{{Bingo::Core::ItemType::XpTool, 5}};
+    return R"({"SC":1,"EC":0,"A":)" + JsonHelper::ToJson(gd.GetSyncData()) + R"(,"B":)" + std::to_string(version) +
+           "}";
+  }
+
+  static WebState* web_;
+  static httplib::Server* server_;
+  static std::thread* thread_;
+  static int port_;
+  vantor::HttpSettings savedHttp_;
+  SyncMessages messages;
+};
+
+WebState* LoginSyncTest::web_ = nullptr;
+httplib::Server* LoginSyncTest::server_ = nullptr;
+std::thread* LoginSyncTest::thread_ = nullptr;
+int LoginSyncTest::port_ = 0;
+
+TEST_F(LoginSyncTest, ServerFormCarriesThePowersAsText) {
+  PlayerGD& gd = PlayerGD::r();
+  gd.CoinCount = 777;
+  gd.NowXpCount = 12;
+  gd.PowerData = std::vector<Bingo::Core::ToolsItem>{{Bingo::Core::ItemType::CoinTool, 2}};
+  const SyncData sync = gd.GetSyncData();
+  EXPECT_EQ(sync.CoinCount, 777);
+  const auto inner = JsonHelper::DecodeJosn<ClientServerLib::JsonNode>(sync.OtherDatas);
+  ASSERT_TRUE(inner["PowerData"].is_string()) << sync.OtherDatas;
+  EXPECT_EQ(inner["PowerData"].get<std::string>(), JsonHelper::ToJson(gd.PowerData));
+  EXPECT_TRUE(inner["DailyBounsRecord"].is_null());
+  EXPECT_EQ(inner["NowXpCount"].get<int>(), 12);
+
+  PlayerGD other;
+  other.SetFromSyncData(&sync);
+  EXPECT_EQ(other.CoinCount, 777);
+  EXPECT_EQ(other.NowXpCount, 12);
+  ASSERT_TRUE(other.PowerData.has_value());
+  EXPECT_EQ(other.PowerData->at(0).Count, 2);
+  // A damaged inner text changes nothing.
+  SyncData broken = sync;
+  broken.CoinCount = 5;
+  broken.OtherDatas = "{not json";
+  EXPECT_ANY_THROW(other.SetFromSyncData(&broken));
+  EXPECT_EQ(other.CoinCount, 777);
+  other.SetFromSyncData(nullptr);
+}
+
+TEST_F(LoginSyncTest, CheckDownloadsWhenTheServerIsNewer) {
+  Registered();
+  PlayerGD::r().Version = 10;
+  Reply("/Player/GetServerPlayerDataVersion", R"({"SC":1,"EC":0,"A":12})");
+  Reply("/Player/DownloadPlayerGameDatas", SyncReply(4242, 12));
+  std::optional<bool> done;
+  LoginManager::I().CheckSyncData([&](bool ok) { done = ok; });
+  EXPECT_EQ(Await(done), std::optional<bool>(true));
+  EXPECT_TRUE(LoginManager::I().StartCheckSyncFinish());
+  EXPECT_EQ(PlayerGD::r().CoinCount, 4242);
+  EXPECT_EQ(PlayerGD::r().Version, 12);
+  EXPECT_EQ(PlayerGD::r().PowerData->at(0).Count, 5);
+  EXPECT_EQ(httplib::detail::decode_url(Bodies("/Player/DownloadPlayerGameDatas").at(0), true),
+            R"({"A":"g7","B":"u7"})");
+  EXPECT_TRUE(Bodies("/Player/UploadPlayerGameDatas").empty());
+  driver().Step(40);
+  // The record as stored carries the server's version.
+  const auto stored = CFramework::AccountDataManager::GetString("datakey_3", std::nullopt);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_NE(stored->find("\"Version\":12"), std::string::npos) << *stored;
+  EXPECT_NE(stored->find("\"CoinCount\":4242"), std::string::npos);
+}
+
+TEST_F(LoginSyncTest, CheckUploadsWhenTheDeviceIsNewer) {
+  Registered();
+  PlayerGD::r().Version = 12;
+  PlayerGD::r().CoinCount = 99;
+  Reply("/Player/GetServerPlayerDataVersion", R"({"SC":1,"EC":0,"A":10})");
+  Reply("/Player/UploadPlayerGameDatas", R"({"SC":1,"EC":0})");
+  std::optional<bool> done;
+  LoginManager::I().CheckSyncData([&](bool ok) { done = ok; });
+  EXPECT_EQ(Await(done), std::optional<bool>(true));
+  const auto posted = Bodies("/Player/UploadPlayerGameDatas");
+  ASSERT_EQ(posted.size(), 1u);
+  const auto body = JsonHelper::DecodeJosn<ClientServerLib::JsonNode>(httplib::detail::decode_url(posted[0], true));
+  EXPECT_EQ(body["A"].get<std::string>(), "g7");
+  EXPECT_EQ(body["C"]["CoinCount"].get<int64_t>(), 99);
+  EXPECT_EQ(body["D"].get<int64_t>(), 12);
+  driver().Step(4);
+  EXPECT_EQ(messages.seen, std::vector<int>{ProjectMessage::SyncDataFinish_C2S});
+}
+
+TEST_F(LoginSyncTest, CheckFinishesWithoutMovingDataWhenNothingIsToMove) {
+  struct Case {
+    std::string versionReply;
+    int status;
+    bool expect;
+  };
+  Registered();
+  PlayerGD::r().Version = 10;
+  for (const Case& c : {Case{R"({"SC":1,"EC":0,"A":10})", 200, true}, Case{R"({"SC":0,"EC":3})", 200, false},
+                        Case{"oops", 500, false}, Case{"<html>not an envelope</html>", 200, false}}) {
+    SCOPED_TRACE(c.versionReply);
+    Reply("/Player/GetServerPlayerDataVersion", c.versionReply, c.status);
+    std::optional<bool> done;
+    LoginManager::I().CheckSyncData([&](bool ok) { done = ok; });
+    EXPECT_EQ(Await(done), std::optional<bool>(c.expect));
+  }
+  EXPECT_TRUE(Bodies("/Player/DownloadPlayerGameDatas").empty());
+  EXPECT_TRUE(Bodies("/Player/UploadPlayerGameDatas").empty());
+}
+
+TEST_F(LoginSyncTest, UnregisteredPlayersPostNothing) {
+  std::optional<bool> check, up, down;
+  LoginManager::I().CheckSyncData([&](bool ok) { check = ok; });
+  EXPECT_EQ(check, std::optional<bool>(true));  // never registered: nothing to compare
+  LoginManager::I().Do_C2S_Aync([&](bool ok) { up = ok; });
+  LoginManager::I().Do_S2C_Aync([&](bool ok) { down = ok; });
+  EXPECT_EQ(up, std::optional<bool>(false));
+  EXPECT_EQ(down, std::optional<bool>(false));
+  std::optional<bool> version;
+  LoginManager::I().GetServerPalyerDataVersion([&](bool ok, int64_t) { version = ok; });
+  EXPECT_EQ(version, std::optional<bool>(false));
+  LoginManager::I().SyncPlayerData(2, {});
+  driver().Step(10);
+  EXPECT_EQ(TotalPosts(), 0);
+}
+
+TEST_F(LoginSyncTest, SocialLinkSwitchesAccountsAndCopiesOnlyWhenAsked) {
+  PlayerGD::w().CoinCount = 5555;
+  PDM::Save();
+  const std::string accounts = CFramework::AccountDataManager::AccountDataDir();
+  UserBaseInfo info;
+  info.UniqueId = "fb100";
+  info.GameId = "g100";
+  info.Name = "Ann";
+  info.HeadPic = "03";
+  info.UserType = 2;
+  auto linked = [&](bool copy) {
+    return R"({"SC":1,"EC":0,"A":)" + JsonHelper::ToJson(info) + R"(,"B":)" + (copy ? "true" : "false") + "}";
+  };
+  Reply("/Player/ConnectFacebook", linked(false));
+  std::optional<bool> done;
+  LoginManager::I().DoConnectFacebook(info, [&](bool ok) { done = ok; });
+  EXPECT_EQ(Await(done), std::optional<bool>(true));
+  EXPECT_EQ(PlayerData::r().GameId, "g100");
+  EXPECT_EQ(PlayerData::r().UserType, 2);
+  EXPECT_NE(PlayerGD::r().CoinCount, 5555);  // a fresh account: nothing was carried over
+  EXPECT_TRUE(fs::exists(accounts + "Guest"));
+
+  // Asked to carry the guest over: the guest's files are copied first.
+  ASSERT_TRUE(PDM::ChangeAccount("Guest"));
+  info.UniqueId = "fb200";
+  Reply("/Player/ConnectFacebook", linked(true));
+  done.reset();
+  LoginManager::I().DoConnectFacebook(info, [&](bool ok) { done = ok; });
+  EXPECT_EQ(Await(done), std::optional<bool>(true));
+  EXPECT_EQ(PlayerGD::r().CoinCount, 5555);
+
+  // An id that cannot name a folder is refused outright.
+  info.UniqueId = "../escape";
+  Reply("/Player/ConnectFacebook", linked(true));
+  done.reset();
+  LoginManager::I().DoConnectFacebook(info, [&](bool ok) { done = ok; });
+  EXPECT_EQ(Await(done), std::optional<bool>(false));
+  EXPECT_FALSE(fs::exists(fs::path(accounts).parent_path() / "escape"));
+  EXPECT_FALSE(LoginManager::I().DoDataCopy("../escape"));
+}
+
+TEST_F(LoginSyncTest, AutoLoginNeedsASavedSocialAccount) {
+  CFramework::AppConst::ServerPort = CFramework::nettest::UnusedTcpPort();  // the connection fails
+  CFramework::NetworkManager::I()->reconnectMaxTimes = 1;
+  LoginSaveInfo::Save("12345", "", 2);
+  std::optional<bool> result;
+  EXPECT_FALSE(LoginManager::I().DoCheckAutoLogin([&](bool ok, const std::string&) { result = ok; }));
+  LoginSaveInfo::Save("12345", "g9", 1);
+  EXPECT_FALSE(LoginManager::I().DoCheckAutoLogin([&](bool ok, const std::string&) { result = ok; }));
+  LoginSaveInfo::Save("12345", "g9", 2);
+  EXPECT_TRUE(LoginManager::I().DoCheckAutoLogin([&](bool ok, const std::string&) { result = ok; }));
+  // The refusal comes from the connection's own thread: give it real time between frames.
+  CFramework::nettest::StepUntil(driver(), [&] { return result.has_value(); });
+  EXPECT_EQ(result, std::optional<bool>(false));
+}
+
+TEST_F(LoginSyncTest, LoginReplyFillsTheRecordsAndAnswersTheCaller) {
+  auto& login = LoginManager::I();
+  login.BindConnection();
+  login.BindConnection();
+  EXPECT_EQ(CFramework::NetworkManager::HandlersOf(2).size(), 1u);
+  std::vector<std::pair<bool, std::string>> answers;
+  login.FBLogin([&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
+  login.OnReciveLoginMessage(2, R"({"SC":0,"EC":1})");
+  login.OnReciveLoginMessage(2, "not json");
+  PlayerData a;
+  a.UniqueId = "u5";
+  a.GameId = "g5";
+  a.UserType = 2;
+  PlayerGD b;
+  b.CoinCount = 31;
+  b.LGSBT = ClientServerLib::DateTime(2026, 1, 2, 3, 4, 5, 678);
+  login.OnReciveLoginMessage(2, R"({"SC":1,"EC":0,"A":)" + JsonHelper::ToJson(a) + R"(,"B":)" +
+                                    JsonHelper::ToJson(b) + "}");
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0], std::make_pair(false, std::string("Login error!")));
+  EXPECT_EQ(answers[1], std::make_pair(false, std::string("Login error!")));
+  EXPECT_EQ(answers[2], std::make_pair(true, std::string()));
+  EXPECT_EQ(PlayerData::r().GameId, "g5");
+  EXPECT_EQ(PlayerGD::r().CoinCount, 31);
+  EXPECT_EQ(PlayerGD::r().LGSBT.Kind(), ClientServerLib::DateTimeKind::Utc);
+  EXPECT_EQ(PlayerGD::r().LGSBT.Millisecond(), 0);
+  EXPECT_EQ(PlayerGD::r().LGSBT.Second(), 5);
+  auto saved = LoginSaveInfo::Get();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->UniqueId, "u5");
+  EXPECT_EQ(saved->UserType, 2);
+}
+
+TEST_F(LoginSyncTest, PictureUploadKeepsThePictureUnderItsDigest) {
+  vantor::Texture texture;
+  texture.width = 4;
+  texture.height = 4;
+  texture.rgba.assign(4 * 4 * 4, 200);
+  const std::string digest = "0123456789abcdef0123456789abcdef";
+  Reply("/uploadpic", digest);
+  std::optional<bool> ok;
+  std::string code;
+  LoginManager::I().UpLoadHeadPicToMyServer(&texture, [&](bool r, const std::string& d) {
+    ok = r;
+    code = d;
+  });
+  EXPECT_EQ(Await(ok), std::optional<bool>(true));
+  EXPECT_EQ(code, digest);
+  const fs::path file = ProjectDefine::HeadPicLocalCacheDir() + digest + ".jpg";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_GT(fs::file_size(file), 2u);
+  // A reply that is no digest must not name a file.
+  Reply("/uploadpic", "../../evil");
+  ok.reset();
+  LoginManager::I().UpLoadHeadPicToMyServer(&texture, [&](bool r, const std::string&) { ok = r; });
+  EXPECT_EQ(Await(ok), std::optional<bool>(false));
+  EXPECT_FALSE(fs::exists(fs::path(ProjectDefine::HeadPicLocalCacheDir()).parent_path().parent_path() / "evil.jpg"));
+}
+
+TEST_F(LoginSyncTest, BackToTheGuestRegistersAgainAndAnnouncesIt) {
+  Reply("/Player/Register", R"({"SC":1,"EC":0,"A":{"GameId":"g-new","Name":"Bo"}})");
+  ASSERT_TRUE(PDM::ChangeAccount("fb300"));
+  PlayerData::w().GameId = "g300";
+  std::optional<bool> done;
+  LoginManager::I().LogoutFB([&](bool ok) { done = ok; });
+  EXPECT_EQ(Await(done), std::optional<bool>(true));
+  EXPECT_EQ(CFramework::AccountDataManager::nowUserId(), ClientServerLib::NullableString("Guest"));
+  EXPECT_EQ(Bodies("/Player/Register").size(), 1u);
+  driver().Step(4);
+  EXPECT_NE(std::find(messages.seen.begin(), messages.seen.end(), ProjectMessage::FBLogout), messages.seen.end());
+}
+
+}  // namespace
