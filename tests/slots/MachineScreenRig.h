@@ -181,18 +181,21 @@ class ScreenRig : public storagetest::StorageTest {
     }
     cell = Box("ReelItem", panel, {150, 150});
     for (const char* part : {"Up", "Center", "Down", "DataIndex"}) Box(part, cell, {150, 150});
-    auto* clips = cell->AddComponent<vantor::Animation>();
-    auto win = std::make_shared<vantor::AnimationClip>("Win", vantor::WrapMode::Loop);
-    win->SetCurve("Center", "localScale.x", vantor::AnimationCurve::Linear(0, 1, 1, 1.2f));
-    clips->AddClip(win);
     cell->SetActive(false);
     winLines = Box("WinLinesEffect", panel, {450, 450});
     for (int i = 0; i < 5; ++i) Box("Line" + std::to_string(i), winLines, {450, 10})->SetActive(false);
 
     screen = std::make_unique<QuillmoorGameMainUI>(flow.get(), host);
     screen->ReelItemPrefabs = {cell, cell, cell};
+    // Copies of a template carry no clip component yet, so the renderer gives each cell its
+    // "Win" clip (a looping pulse of the middle child) the first time it paints it.
     screen->ShowReelItem = [this](const QuillmoorGameMainUI::Symbol& symbol, Node* node) {
       shown[node] = symbol ? symbol->QLMID() : -1;
+      if (!node->GetComponent<vantor::Animation>()) {
+        auto win = std::make_shared<vantor::AnimationClip>("Win", vantor::WrapMode::Loop);
+        win->SetCurve("Center", "localScale.x", vantor::AnimationCurve::Linear(0, 1, 1, 1.2f));
+        node->AddComponent<vantor::Animation>()->SetClip(win);
+      }
     };
     screen->AddInitSpinner({reels});
     if (flow->Machines[0]->Engine()->PayLines().size() > 1) screen->InitWinLineEffects({winLines});

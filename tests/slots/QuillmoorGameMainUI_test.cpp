@@ -110,3 +110,121 @@ TEST_F(QuillmoorScreenTest, ASpinStartsAndStopsTheReelsStaggeredAndLandsOnTheDra
 }
 
 }  // namespace
+
+namespace {
+
+using SlotsGame::Core::LineMatchResult;
+using SlotsGame::Quillmoor::QLMReelItem;
+
+// The nodes of the cells a result's matches name, through the screen's table.
+std::vector<Node*> PaidCells(QuillmoorScreenTest& t, const machine_screen::QuillmoorGameMain& flow,
+                             machine_screen::QuillmoorGameMainUI& screen) {
+  std::vector<Node*> out;
+  (void)t;
+  for (const auto& match : flow.SpinResults->at(0)->AllMatch()) {
+    for (const auto& cell : match->Items()) out.push_back(screen.GetSpinnerItem(cell->ReelIndex(), cell->RowIndex(), 0));
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+TEST_F(QuillmoorScreenTest, TheCellsThatPlayWinAreTheCellsTheMathematicsPaid) {
+  Make(Theme::x5, 7);
+  // The lucky decision (none), three first stops, then x5's own: 7-7-7 on window row 0.
+  draws = {999, 0, 0, 0, 11, 16, 11};
+  ASSERT_TRUE(Tap());
+  Settle();
+  const auto& result = flow->SpinResults->at(0);
+  std::vector<int> paidLines;
+  std::shared_ptr<LineMatchResult<QLMReelItem>> bottom;
+  for (const auto& match : result->AllMatch()) {
+    auto line = std::dynamic_pointer_cast<LineMatchResult<QLMReelItem>>(match);
+    ASSERT_TRUE(line);
+    paidLines.push_back(line->PayLine()->Id());
+    if (line->PayLine()->Line() == std::vector<int>{0, 0, 0}) bottom = line;
+  }
+  ASSERT_TRUE(bottom) << "no win on the bottom row";
+  for (const auto& c : bottom->Items()) EXPECT_EQ(c->Id()->QLMID(), 7);
+  std::vector<Node*> winning = Winning();
+  std::sort(winning.begin(), winning.end());
+  EXPECT_EQ(winning, PaidCells(*this, *flow, *screen));
+  for (const auto& c : bottom->Items()) {
+    Node* n = screen->GetSpinnerItem(c->ReelIndex(), 0, 0);
+    EXPECT_TRUE(std::binary_search(winning.begin(), winning.end(), n));
+    EXPECT_FLOAT_EQ(n->localPosition().y, -150);  // the bottom display row
+    EXPECT_EQ(shown[n], 7);
+  }
+  // Every cell off the paid cells stays still.
+  for (int r = 0; r < 3; ++r) {
+    for (int row = 0; row < 3; ++row) {
+      Node* n = screen->GetSpinnerItem(r, row, 0);
+      bool paid = false;
+      for (const auto& match : result->AllMatch()) {
+        for (const auto& c : match->Items()) paid = paid || (c->ReelIndex() == r && c->RowIndex() == row);
+      }
+      EXPECT_EQ(std::binary_search(winning.begin(), winning.end(), n), paid) << r << "," << row;
+    }
+  }
+  // Only the paying lines' pictures show.
+  for (int i = 0; i < 5; ++i) {
+    bool paying = std::find(paidLines.begin(), paidLines.end(), i) != paidLines.end();
+    EXPECT_EQ(winLines->GetChild(i)->activeSelf(), paying) << i;
+  }
+  EXPECT_EQ(Sounds("win2"), 1u);  // level 7: win2
+
+  // The next spin stops the clips (back on their first frame) and hides the lines.
+  draws = {999, 3, 3, 3};
+  ASSERT_TRUE(Tap());
+  driver.Step(3);
+  EXPECT_TRUE(Winning().empty());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(winLines->GetChild(i)->activeSelf());
+  Settle();
+}
+
+TEST_F(QuillmoorScreenTest, AWildcherryCherryOffTheLinePlaysWinWhereItStands) {
+  Make(Theme::wildcherry, 6);
+  // Reel 0 on stop 1: the cherry on window row 0; reels 1 and 2 without one.
+  draws = {999, 0, 0, 0, 99, 99, 1, 99, 0, 5, 99, 0, 5};
+  ASSERT_TRUE(Tap());
+  Settle();
+  ASSERT_EQ(flow->SpinResults->at(0)->AllMatch().size(), 1u);
+  std::vector<Node*> winning = Winning();
+  ASSERT_EQ(winning.size(), 1u);
+  EXPECT_EQ(winning, PaidCells(*this, *flow, *screen));
+  EXPECT_EQ(winning[0], screen->GetSpinnerItem(0, 0, 0));
+  EXPECT_FLOAT_EQ(winning[0]->localPosition().y, -150);
+  EXPECT_EQ(shown[winning[0]], 1);
+  EXPECT_EQ(Sounds("win1"), 1u);  // level 6: win1
+}
+
+TEST_F(QuillmoorScreenTest, APayingSpinFliesSevenCoinsThreeFramesAfterItsFinish) {
+  Make(Theme::x5, 8);
+  draws = {999, 0, 0, 0, 10, 15, 10};
+  ASSERT_TRUE(Tap());
+  Settle();
+  uint64_t finish = journal.FrameOf("SpinFinish");
+  ASSERT_EQ(flights.size(), 1u);
+  EXPECT_EQ(flightFrames[0], finish + 3);
+  const auto& fly = flights[0];
+  EXPECT_EQ(fly.objType, TipUIManagerCtrl::FlyObjType::Coin);
+  EXPECT_EQ(fly.count, 7);
+  EXPECT_FLOAT_EQ(fly.time, 0.5f);
+  EXPECT_FLOAT_EQ(fly.interval, 0.1f);
+  EXPECT_EQ(fly.startPos, screen->TotalWinText->node()->position());
+  EXPECT_EQ(fly.endPos, TopBarCtrl::I()->CoinIcon->position());
+  EXPECT_EQ(Sounds("win3"), 1u);  // level 8: win3
+  EXPECT_EQ(Sounds("spin1"), 1u);
+  EXPECT_EQ(screen->TotalWinText->text, NumberExtention::ToMoneyStr(flow->TotalWinCount, ',', 3));
+  EXPECT_GT(flow->TotalWinCount, 0);
+
+  // A spin that pays nothing: no sound, no coins.
+  draws = {999, 3, 3, 3};
+  ASSERT_TRUE(Tap());
+  Settle();
+  EXPECT_EQ(flow->GetResultsPayOutSum(), 0);
+  EXPECT_EQ(flights.size(), 1u);
+  EXPECT_EQ(screen->TotalWinText->text, "0");
+}
+
+}  // namespace
