@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MachineScreenRig.h"
+#include "player/SampleDataKey.h"
 #include "slots/core/MatchResults.h"
 
 namespace {
@@ -225,6 +226,165 @@ TEST_F(QuillmoorScreenTest, APayingSpinFliesSevenCoinsThreeFramesAfterItsFinish)
   EXPECT_EQ(flow->GetResultsPayOutSum(), 0);
   EXPECT_EQ(flights.size(), 1u);
   EXPECT_EQ(screen->TotalWinText->text, "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuillmoorScreenTest, ANudgeMovesItsReelHalfASecondAfterTheLastStop) {
+  Make(Theme::deluxe, 3);
+  // Reel 0 on stop 9 shows 32 on window row 0, which nudges the reel up by one.
+  draws = {999, 0, 0, 0, 99, 9, 99, 9, 99, 7};
+  ASSERT_TRUE(Tap());
+  const uint64_t tapped = driver.frame();
+  ASSERT_EQ(flow->QLMMachine()->QLMGame().Adjusts(), (std::vector<int>{1, 0, 0}));
+  EXPECT_EQ(screen->ReelSpinOtherWait(), 1.0f);
+  const auto strip = flow->QLMMachine()->QLMGame().REEL[0];
+  while (!journal.FrameOf("SpinActionStop") && driver.frame() < tapped + 60) driver.Step(1);
+  const uint64_t stop = journal.FrameOf("SpinActionStop");
+  ASSERT_NE(stop, 0u);
+  // The last stop at 0.18 s, the nudge at 0.68 s: the 20th frame after the command's.
+  driver.Step(19);
+  std::vector<int> landed[3] = {Window(0), Window(1), Window(2)};
+  EXPECT_EQ(landed[0], (std::vector<int>{strip[10], strip[9], strip[8]}));  // before the nudge
+  float rows[3];
+  for (int row = 0; row < 3; ++row) rows[row] = screen->GetSpinnerItem(0, row, 0)->localPosition().y;
+  EXPECT_EQ(driver.frame(), stop + 19);
+  driver.Step(1);  // stop + 20: the adjusted board is applied and the reel starts up
+  EXPECT_EQ(flow->QLMMachine()->Engine()->GetItem(0, 1)->Id()->QLMID(), 32);
+  Node* entering = screen->GetSpinnerItem(0, 0, 0);  // the new bottom row, below the window
+  EXPECT_FLOAT_EQ(entering->localPosition().y, -300);
+  driver.Step(9);  // 0.3 s, linear
+  EXPECT_FLOAT_EQ(entering->localPosition().y, -150);
+  EXPECT_EQ(Window(0), (std::vector<int>{strip[9], strip[8], strip[7]}));
+  EXPECT_EQ(Window(0), EngineTopDown(0));
+  for (int row = 0; row < 3; ++row)
+    EXPECT_FLOAT_EQ(screen->GetSpinnerItem(0, row, 0)->localPosition().y, rows[row]) << row;
+  EXPECT_EQ(Window(1), landed[1]);  // the other reels do not move
+  EXPECT_EQ(Window(2), landed[2]);
+  // The flow waits the nudge out: 0.5 s + 1 s after its stop command.
+  Settle();
+  EXPECT_EQ(journal.FrameOf("SpinFinish"), stop + 45);
+}
+
+TEST_F(QuillmoorScreenTest, WithoutANudgeNothingMovesAfterTheLanding) {
+  Make(Theme::x5, 3);
+  draws = {999, 0, 0, 0, 11, 16, 11};
+  ASSERT_TRUE(Tap());
+  EXPECT_EQ(screen->ReelSpinOtherWait(), 0.0f);
+  driver.RunUntil([&] { return journal.FrameOf("SpinActionStop") != 0; }, 3);
+  uint64_t stop = journal.FrameOf("SpinActionStop");
+  driver.Step(16);
+  std::vector<float> landed;
+  for (int row = 0; row < 3; ++row) landed.push_back(screen->GetSpinnerItem(0, row, 0)->localPosition().y);
+  driver.Step(10);
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(screen->GetSpinnerItem(0, row, 0)->localPosition().y, landed[static_cast<size_t>(row)]);
+  Settle();
+  EXPECT_EQ(journal.FrameOf("SpinFinish"), stop + 15);
+}
+
+TEST_F(QuillmoorScreenTest, HoldingTheSpinButtonStartsAutomaticPlayAndStopAutoEndsIt) {
+  Make(Theme::x5, 3);
+  // The first spin pays nothing (all stops 0), the second pays (7-7-7), the third nothing.
+  draws = {999, 0, 0, 0, 0, 0, 0, 999, 0, 0, 0, 11, 16, 11};
+  ASSERT_TRUE(driver.Hold(std::string(kBetPanel) + "Spin", 2.0));
+  EXPECT_TRUE(flow->IsAutoSpin);
+  EXPECT_EQ(flow->AutoSpinCount, 1000000);
+  EXPECT_EQ(flow->GetResultsPayOutSum(), 0);
+  driver.Step(4);
+  EXPECT_EQ(Sounds("auto_active"), 1u);
+  EXPECT_EQ(Sounds("click"), 0u);  // the release after the hold taps nothing
+  EXPECT_EQ(journal.Count("SpinStart"), 1);
+  // During automatic play the spin button is hidden and stop-auto shown.
+  EXPECT_FALSE(screen->SpinButton->node()->activeSelf());
+  EXPECT_TRUE(screen->StopAutoButton->node()->activeSelf());
+  EXPECT_TRUE(screen->StopAutoButton->interactable());
+
+  // The frame in which the flow spins next.
+  auto nextSpin = [&] {
+    auto last = flow->LastSpinInput;
+    driver.RunUntil([&] { return flow->LastSpinInput != last; }, 10);
+    return driver.frame();
+  };
+  // After a spin that paid nothing the next comes 0.5 s after UserSpinTaskFinish.
+  uint64_t second = nextSpin();
+  EXPECT_EQ(second - journal.FrameOf("UserSpinTaskFinish", 0), 15u);
+  // After a paying one, 1 s.
+  ASSERT_GT(flow->GetResultsPayOutSum(), 0);
+  uint64_t third = nextSpin();
+  EXPECT_EQ(third - journal.FrameOf("UserSpinTaskFinish", 1), 30u);
+  EXPECT_EQ(journal.Count("SpinStart"), 2);  // the third is still on the bus
+  driver.Step(3);
+
+  ASSERT_TRUE(driver.Click(std::string(kBetPanel) + "StopAuto"));
+  EXPECT_FALSE(flow->IsAutoSpin);
+  driver.Step(4);
+  EXPECT_EQ(Sounds("click"), 1u);
+  Settle();
+  driver.Step(60);
+  EXPECT_EQ(journal.Count("SpinStart"), 3);  // no spin after the run ended
+  EXPECT_TRUE(screen->SpinButton->node()->activeSelf());
+  EXPECT_FALSE(screen->StopAutoButton->node()->activeSelf());
+  EXPECT_TRUE(screen->SpinButton->interactable());
+}
+
+TEST_F(QuillmoorScreenTest, TapsAndHoldsOutsideAPaidIdleFlowDoNothing) {
+  Make(Theme::x5, 3);
+  flow->GameMainState = SGMState::SpinTask;
+  screen->OnSpinButtonClick();
+  screen->OnSpinButtonHold();
+  flow->GameMainState = SGMState::ReadingSpin;
+  flow->SpinType = SlotsGame::Core::SlotSpinType::Free;
+  screen->OnSpinButtonClick();
+  screen->OnSpinButtonHold();
+  flow->SpinType = SlotsGame::Core::SlotSpinType::Cost;
+  driver.Step(4);
+  EXPECT_EQ(journal.Count("SpinStart"), 0);
+  EXPECT_FALSE(flow->IsAutoSpin);
+  EXPECT_EQ(Sounds("click") + Sounds("auto_active"), 0u);
+}
+
+TEST_F(QuillmoorScreenTest, TheLineBetIsRestoredAndSaved) {
+  PlayerGOD::w().LastBetCount = 100;
+  Make(Theme::x5, 3);
+  EXPECT_EQ(flow->LineBetIndex, 1);
+  EXPECT_EQ(screen->LineBetText->text, "100");
+  EXPECT_TRUE(screen->BetAddButton->interactable());
+  EXPECT_TRUE(screen->BetReduceButton->interactable());
+
+  ASSERT_TRUE(driver.Click(std::string(kBetPanel) + "BetAdd"));
+  driver.Step(3);
+  EXPECT_EQ(flow->LineBetIndex, 2);
+  EXPECT_EQ(PlayerGOD::r().LastBetCount, 1000);
+  EXPECT_EQ(screen->LineBetText->text, "1,000");
+  EXPECT_EQ(Sounds("bet_raise"), 1u);
+  // At the highest bet add is off, reduce on.
+  EXPECT_FALSE(screen->BetAddButton->interactable());
+  EXPECT_TRUE(screen->BetReduceButton->interactable());
+  driver.Step(20);  // the record's save has run
+  EXPECT_NE(CFramework::AccountDataManager::GetString(SampleDataKey::playerGameOtherDataKey, std::nullopt).value_or("").find("\"LastBetCount\":1000"),
+            std::string::npos);
+
+  ASSERT_TRUE(driver.Click(std::string(kBetPanel) + "BetReduce"));
+  driver.Step(3);
+  EXPECT_EQ(PlayerGOD::r().LastBetCount, 100);
+  EXPECT_EQ(Sounds("bet_down"), 1u);
+}
+
+TEST_F(QuillmoorScreenTest, ASavedBetIsFoundInTheBetList) {
+  PlayerGOD::w().LastBetCount = 250;
+  bets = "[50,100,250,500]";
+  Make(Theme::x5, 3);
+  EXPECT_EQ(flow->LineBetIndex, 2);
+}
+
+TEST_F(QuillmoorScreenTest, ASavedBetOutsideTheListLeavesTheBet) {
+  PlayerGOD::w().LastBetCount = 250;
+  Make(Theme::x5, 3);
+  EXPECT_EQ(flow->LineBetIndex, 0);
+  EXPECT_EQ(journal.Count("BetChange"), 0);
 }
 
 }  // namespace
