@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "MachineScreenRig.h"
+#include "framework/DataContaner.h"
 #include "player/SampleDataKey.h"
 #include "slots/core/MatchResults.h"
 
 namespace {
 
+using machine_screen::QuillmoorGameMain;
+using machine_screen::QuillmoorGameMainUI;
 using machine_screen::ScreenRig;
+using machine_screen::SGMEvent;
 using vantor::Node;
 using SlotsGame::Commom::SGMState;
 using SlotsGame::Quillmoor::Game;
@@ -385,6 +389,132 @@ TEST_F(QuillmoorScreenTest, ASavedBetOutsideTheListLeavesTheBet) {
   Make(Theme::x5, 3);
   EXPECT_EQ(flow->LineBetIndex, 0);
   EXPECT_EQ(journal.Count("BetChange"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuillmoorScreenTest, AHeldAfterSpinStepKeepsTheButtonsLockedUntilTheChainEnds) {
+  Make(Theme::x5, 3);
+  // An after-spin step of another part of the panel (as the bonus reel queues one) that
+  // finishes only when the test says so.
+  bool held = false;
+  flow->SpinFinishTaskFactory.push_back([&](const QuillmoorGameMain::ResultArrayPtr&) {
+    flow->AddTask([&] { held = true; });
+  });
+  ASSERT_TRUE(Tap());
+  driver.RunUntil([&] { return held; }, 5);
+  ASSERT_TRUE(held);
+  driver.Step(30);  // SpinFinish long delivered, the chain waits
+  EXPECT_NE(journal.FrameOf("SpinFinish"), 0u);
+  EXPECT_EQ(journal.FrameOf("UserSpinTaskFinish"), 0u);
+  EXPECT_TRUE(ButtonsLocked());
+  flow->ExeTask();
+  driver.Step(3);
+  EXPECT_NE(journal.FrameOf("UserSpinTaskFinish"), 0u);
+  EXPECT_FALSE(ButtonsLocked());
+}
+
+TEST_F(QuillmoorScreenTest, WithABonusPendingTheWinFeedbackWaitsForTheBonusSequence) {
+  Make(Theme::x5, 3);
+  draws = {999, 0, 0, 0, 11, 16, 11};
+  ASSERT_TRUE(Tap());
+  flow->QLMMachine()->QLMGame().isBonusAvailable = true;  // as the bonus machine leaves it
+  Settle();
+  EXPECT_GT(flow->GetResultsPayOutSum(), 0);
+  EXPECT_EQ(Sounds("win1"), 0u);
+  EXPECT_TRUE(flights.empty());
+  flow->ChangeTotailWinCount(500, true);  // the bonus sequence ends
+  driver.Step(6);
+  EXPECT_EQ(Sounds("win1"), 1u);
+  EXPECT_EQ(flights.size(), 1u);
+}
+
+TEST_F(QuillmoorScreenTest, FillersShowTheStripFromTheBottomUp) {
+  Make(Theme::x5, 3);
+  auto reel = flow->Machines[0]->Engine()->Reels()[0];
+  Node* probe = Node::Create("Probe");
+  struct Case {
+    int64_t dataIndex;
+    int stripIndex;
+  };
+  // d = 3 - 1 - dataIndex; a negative d becomes 3 + |d| - 1.
+  for (Case c : {Case{4, 4}, Case{-3, 5}, Case{0, 2}, Case{2, 0}, Case{-30, 10}}) {
+    SCOPED_TRACE(c.dataIndex);
+    screen->OnSpinerItemUpdate(0, spinners[0], probe, c.dataIndex, -1);
+    EXPECT_EQ(shown[probe], reel->GetReelItem(c.stripIndex)->QLMID());
+    EXPECT_EQ(CFramework::AttachDataExtention::GetData<int>(probe, host, QuillmoorGameMainUI::PosIndexKey, -1), 1);
+    EXPECT_EQ(CFramework::AttachDataExtention::GetData<int64_t>(probe, host, QuillmoorGameMainUI::DataIndexKey, 0),
+              2 - c.dataIndex);
+  }
+  // A result row p shows engine row 2 - p and keeps p for the renderer.
+  for (int p = 0; p < 3; ++p) {
+    screen->OnSpinerItemUpdate(0, spinners[1], probe, 7, p);
+    EXPECT_EQ(shown[probe], flow->Machines[0]->Engine()->GetItem(1, 2 - p)->Id()->QLMID());
+    EXPECT_EQ(CFramework::AttachDataExtention::GetData<int>(probe, host, QuillmoorGameMainUI::PosIndexKey, -1), p);
+    EXPECT_EQ(screen->GetSpinnerItem(1, 2 - p, 0), probe);
+  }
+  // Far past 32 bits of turning the strip still wraps.
+  int64_t far = -(int64_t{1} << 40);
+  screen->OnSpinerItemUpdate(0, spinners[0], probe, far, -1);
+  int64_t d = 2 - far;
+  EXPECT_EQ(shown[probe], reel->GetReelItem(static_cast<int>(d % 22))->QLMID());
+}
+
+TEST_F(QuillmoorScreenTest, RespinsAndTheEndOfAnAutomaticGroupContinueTheFlow) {
+  Make(Theme::x5, 3);
+  flow->ReSpinCount = 1;
+  ASSERT_TRUE(Tap());
+  EXPECT_EQ(journal.Count("SpinStart"), 0);
+  auto first = flow->LastSpinInput;
+  Settle();
+  uint64_t finished = journal.FrameOf("UserSpinTaskFinish");
+  driver.RunUntil([&] { return flow->LastSpinInput != first; }, 5);
+  EXPECT_EQ(driver.frame() - finished, 30u);  // a re-spin 1 s later, of the last spin's type
+  EXPECT_EQ(flow->LastSpinInput->SpinType(), SlotsGame::Core::SlotSpinType::Cost);
+  flow->ReSpinCount = 0;
+  Settle();
+
+  flow->SpinType = SlotsGame::Core::SlotSpinType::Free;
+  CFramework::MessageManger::SendMessage(SGMEvent::AutoSpinGroupFinish);
+  driver.Step(3);
+  EXPECT_EQ(flow->SpinType, SlotsGame::Core::SlotSpinType::Cost);
+}
+
+TEST_F(QuillmoorScreenTest, ADestroyedScreenLeavesNothingBehind) {
+  Make(Theme::deluxe, 3);
+  draws = {999, 0, 0, 0, 99, 9, 99, 9, 99, 7};  // a nudge pending
+  ASSERT_TRUE(Tap());
+  driver.Step(40);  // the reels are stopping
+  screen->Destroy();
+  screen->Destroy();  // twice is harmless
+  EXPECT_EQ(flow->ReelStopOtherWaiTime(), 0.0f);
+  std::map<Node*, int> before = shown;
+  std::vector<float> tops;
+  for (auto* s : spinners) tops.push_back(s->ReelItems().front().obj->localPosition().y);
+  driver.Step(90);
+  EXPECT_EQ(shown, before);  // nothing re-painted by a pending nudge
+  screen.reset();
+  Settle();
+  EXPECT_EQ(flow->GameMainState, SGMState::ReadingSpin);  // the flow finishes on its own
+}
+
+TEST_F(QuillmoorScreenTest, APanelTornDownMidSpinRunsNothingOfItLater) {
+  Make(Theme::deluxe, 3);
+  draws = {999, 0, 0, 0, 99, 9, 99, 9, 99, 7};  // a nudge pending
+  ASSERT_TRUE(Tap());
+  driver.Step(35);  // the stop is under way
+  ASSERT_NE(journal.FrameOf("SpinActionStop"), 0u);
+  // As the content component tears down: the screen, then the flow, then the panel.
+  screen->Destroy();
+  flow->Destroy();
+  vantor::DestroyImmediate(panel);
+  int shownBefore = static_cast<int>(shown.size());
+  driver.Step(90);
+  EXPECT_EQ(static_cast<int>(shown.size()), shownBefore);
+  EXPECT_EQ(journal.FrameOf("SpinFinish"), 0u);
+  EXPECT_TRUE(flights.empty());
 }
 
 }  // namespace
