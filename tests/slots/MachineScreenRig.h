@@ -110,7 +110,7 @@ class ScreenRig : public storagetest::StorageTest {
     QuillmoorGameMain::CreateQuillmoorMachine = [this](const SlotsLevelConfig& row) {
       auto source = std::make_shared<SlotsGame::Commom::MemoryMachineConfigSource>();
       source->workbooks["SlotLevelConfig_QLM"].vertSheets["MachineConfig"] = {{"Reels", "[3,3,3]"},
-                                                                              {"BetList", bets}};
+                                                                              {"BetList", betList}};
       auto machine = std::make_shared<QuillmoorMachine>(row, source, counters, [this](int min, int) {
         if (draws.empty()) return min;
         int v = draws.front();
@@ -159,9 +159,8 @@ class ScreenRig : public storagetest::StorageTest {
     return n->AddComponent<T>();
   }
 
-  // The screen of a machine of `theme` on a level row of `level`, set up as the content
-  // component finishes it on its second frame.
-  void Make(Game::Theme theme, int level = 3) {
+  // The panel's nodes and the flow of a machine of `theme` on a level row of `level`.
+  void MakePanel(Game::Theme theme, int level) {
     auto row = std::make_shared<SlotsLevelConfig>();
     row->Id = level;
     row->Level = level;
@@ -185,11 +184,29 @@ class ScreenRig : public storagetest::StorageTest {
     winLines = Box("WinLinesEffect", panel, {450, 450});
     for (int i = 0; i < 5; ++i) Box("Line" + std::to_string(i), winLines, {450, 10})->SetActive(false);
 
-    screen = std::make_unique<QuillmoorGameMainUI>(flow.get(), host);
-    screen->ReelItemPrefabs = {cell, cell, cell};
+    bets = Box("BetPanel", panel, {1000, 300}, {0, -550});
+    lineBetText = Box("LineBet", bets, {200, 60}, {-300, 80})->AddComponent<vantor::Text>();
+    totalBetText = Box("TotalBet", bets, {200, 60}, {0, 80})->AddComponent<vantor::Text>();
+    totalWinText = Box("TotalWin", bets, {200, 60}, {300, 80})->AddComponent<vantor::Text>();
+    betAdd = Control<vantor::Button>("BetAdd", bets, {-400, -60});
+    betReduce = Control<vantor::Button>("BetReduce", bets, {-250, -60});
+    maxBet = Control<vantor::Button>("MaxBet", bets, {-100, -150});
+    stopAuto = Control<vantor::Button>("StopAuto", bets, {400, -60});
+    spin = Control<HoldEventListener>("Spin", bets, {200, -60});
+    payOut = Control<vantor::Button>("PayOut", bets, {0, -60});
+
+    Node* bar = Box("TopBar", root, {1000, 100}, {0, 650});
+    auto* top = bar->AddComponent<TopBarCtrl>();
+    top->CoinIcon = Box("CoinIcon", bar, {50, 50}, {-300, 0});
+  }
+
+  // What the content component and the bet panel hand any machine screen.
+  template <class Screen>
+  void Wire(Screen& s, bool withMaxBet = false) {
+    s.ReelItemPrefabs = {cell, cell, cell};
     // Copies of a template carry no clip component yet, so the renderer gives each cell its
     // "Win" clip (a looping pulse of the middle child) the first time it paints it.
-    screen->ShowReelItem = [this](const QuillmoorGameMainUI::Symbol& symbol, Node* node) {
+    s.ShowReelItem = [this](const QuillmoorGameMainUI::Symbol& symbol, Node* node) {
       shown[node] = symbol ? symbol->QLMID() : -1;
       if (!node->GetComponent<vantor::Animation>()) {
         auto win = std::make_shared<vantor::AnimationClip>("Win", vantor::WrapMode::Loop);
@@ -197,23 +214,25 @@ class ScreenRig : public storagetest::StorageTest {
         node->AddComponent<vantor::Animation>()->SetClip(win);
       }
     };
-    screen->AddInitSpinner({reels});
+    s.AddInitSpinner({reels});
+    s.LineBetText = lineBetText;
+    s.TotalBetText = totalBetText;
+    s.TotalWinText = totalWinText;
+    s.BetAddButton = betAdd;
+    s.BetReduceButton = betReduce;
+    if (withMaxBet) s.MaxBetButton = maxBet;
+    s.StopAutoButton = stopAuto;
+  }
+
+  // The module screen of a machine of `theme` on a level row of `level`, set up as the
+  // content component finishes it on its second frame.
+  void Make(Game::Theme theme, int level = 3) {
+    MakePanel(theme, level);
+    screen = std::make_unique<QuillmoorGameMainUI>(flow.get(), host);
+    Wire(*screen);
     if (flow->Machines[0]->Engine()->PayLines().size() > 1) screen->InitWinLineEffects({winLines});
-
-    Node* bets = Box("BetPanel", panel, {1000, 300}, {0, -550});
-    screen->LineBetText = Box("LineBet", bets, {200, 60}, {-300, 80})->AddComponent<vantor::Text>();
-    screen->TotalBetText = Box("TotalBet", bets, {200, 60}, {0, 80})->AddComponent<vantor::Text>();
-    screen->TotalWinText = Box("TotalWin", bets, {200, 60}, {300, 80})->AddComponent<vantor::Text>();
-    screen->BetAddButton = Control<vantor::Button>("BetAdd", bets, {-400, -60});
-    screen->BetReduceButton = Control<vantor::Button>("BetReduce", bets, {-250, -60});
-    screen->StopAutoButton = Control<vantor::Button>("StopAuto", bets, {400, -60});
-    screen->SpinButton = Control<HoldEventListener>("Spin", bets, {200, -60});
-    screen->PayOutButton = Control<vantor::Button>("PayOut", bets, {0, -60});
-
-    Node* bar = Box("TopBar", root, {1000, 100}, {0, 650});
-    auto* top = bar->AddComponent<TopBarCtrl>();
-    top->CoinIcon = Box("CoinIcon", bar, {50, 50}, {-300, 0});
-
+    screen->SpinButton = spin;
+    screen->PayOutButton = payOut;
     driver.Step(1);
     screen->InitUI();
     screen->UpdateUIText();
@@ -268,7 +287,7 @@ class ScreenRig : public storagetest::StorageTest {
     driver.Step(2);
   }
 
-  std::string bets = "[50,100,1000]";
+  std::string betList = "[50,100,1000]";
   std::deque<int> draws;
   std::shared_ptr<SlotsGame::Quillmoor::MemorySpinCountStore> counters =
       std::make_shared<SlotsGame::Quillmoor::MemorySpinCountStore>();
@@ -284,6 +303,16 @@ class ScreenRig : public storagetest::StorageTest {
   Node* reels = nullptr;
   Node* cell = nullptr;
   Node* winLines = nullptr;
+  Node* bets = nullptr;
+  vantor::Text* lineBetText = nullptr;
+  vantor::Text* totalBetText = nullptr;
+  vantor::Text* totalWinText = nullptr;
+  vantor::Button* betAdd = nullptr;
+  vantor::Button* betReduce = nullptr;
+  vantor::Button* maxBet = nullptr;
+  vantor::Button* stopAuto = nullptr;
+  HoldEventListener* spin = nullptr;
+  vantor::Button* payOut = nullptr;
   std::vector<SlotsGame::Commom::SlotReelSpinner*> spinners;
 
  private:

@@ -379,7 +379,7 @@ TEST_F(QuillmoorScreenTest, TheLineBetIsRestoredAndSaved) {
 
 TEST_F(QuillmoorScreenTest, ASavedBetIsFoundInTheBetList) {
   PlayerGOD::w().LastBetCount = 250;
-  bets = "[50,100,250,500]";
+  betList = "[50,100,250,500]";
   Make(Theme::x5, 3);
   EXPECT_EQ(flow->LineBetIndex, 2);
 }
