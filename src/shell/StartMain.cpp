@@ -24,6 +24,8 @@
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/SlotsInfoUICtrl.h"
+#include "slots/screen/SlotReelSpinner.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
 #include "uitoolkit/UISoundCtrl.h"
@@ -155,6 +157,8 @@ void StartMain::RegisterTypes() {
   IconValueCtrl::RegisterType();
   LoadUICtrl::RegisterType();
   WelcomeUICtrl::RegisterType();
+  SlotsGame::Commom::SlotReelSpinner::RegisterType();
+  SlotsGame::Quillmoor::SlotsInfoUICtrl::RegisterType();
 }
 
 void StartMain::Start() {
