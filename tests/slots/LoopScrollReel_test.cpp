@@ -35,7 +35,12 @@ class StripTest : public ::testing::Test {
     prefab->SetSizeDelta({cell, cell});
     reel = window->AddComponent<LoopScrollReel>();
     reel->direction = direction;
-    reel->Init(2, [this](Node* n, int64_t d, int p) { bound.push_back({n, d, p}); }, prefab, nullptr);
+    reel->Init(
+        2,
+        [this](Node* n, int64_t d, int p) {
+          bound.push_back({n, d, p});
+        },
+        prefab, nullptr);
     return reel;
   }
   std::vector<float> Centres() const {

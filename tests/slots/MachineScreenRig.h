@@ -77,9 +77,9 @@ class ScreenJournal {
                     ClientServerLib::LocalMsgHanderAttribute(
                         SGMEvent::SpinStart, SGMEvent::SpinFinish, SGMEvent::UserSpinTaskFinish,
                         SGMEvent::AutoSpinGroupStart, SGMEvent::BetChange, SGMEvent::SpinFail));
-    t.PrivateMethod("OnCommand", &ScreenJournal::OnCommand,
-                    ClientServerLib::LocalMsgHanderAttribute(SGMCommand::SpinActionStart,
-                                                             SGMCommand::SpinActionStop));
+    t.PrivateMethod(
+        "OnCommand", &ScreenJournal::OnCommand,
+        ClientServerLib::LocalMsgHanderAttribute(SGMCommand::SpinActionStart, SGMCommand::SpinActionStop));
   }
 
  private:
@@ -175,7 +175,8 @@ class ScreenRig : public storagetest::StorageTest {
     flow = std::make_unique<QuillmoorGameMain>();
     reels = Box("MachineReels", panel, {450, 450});
     for (int i = 0; i < 3; ++i) {
-      Node* reel = Box("Reel" + std::to_string(i), reels, {150, 450}, {150.0f * static_cast<float>(i - 1), 0});
+      Node* reel =
+          Box("Reel" + std::to_string(i), reels, {150, 450}, {150.0f * static_cast<float>(i - 1), 0});
       spinners.push_back(reel->AddComponent<SlotsGame::Commom::SlotReelSpinner>());
     }
     cell = Box("ReelItem", panel, {150, 150});

@@ -22,14 +22,16 @@ using machine_screen::QuillmoorGameMain;
 using machine_screen::QuillmoorGameMainUI;
 using machine_screen::ScreenRig;
 using machine_screen::SGMEvent;
-using vantor::Node;
 using SlotsGame::Commom::SGMState;
 using SlotsGame::Quillmoor::Game;
+using vantor::Node;
 using Theme = Game::Theme;
 
 class QuillmoorScreenTest : public ScreenRig {
  protected:
-  float Top(int r) const { return spinners[static_cast<size_t>(r)]->ReelItems().front().obj->localPosition().y; }
+  float Top(int r) const {
+    return spinners[static_cast<size_t>(r)]->ReelItems().front().obj->localPosition().y;
+  }
   bool Tap() { return driver.Click(std::string(kBetPanel) + "Spin"); }
   // Steps n frames; while the flow spins or runs its after-spin steps the buttons stay locked.
   void StepLocked(int n) {
@@ -72,7 +74,9 @@ TEST_F(QuillmoorScreenTest, ASpinStartsAndStopsTheReelsStaggeredAndLandsOnTheDra
   EXPECT_EQ(Sounds("click"), 1u);
   EXPECT_EQ(Sounds("spin2"), 1u);  // level 3: spin2
   // 0.03, 0.09 and 0.18 s after the command: the frames 0, 2 and 5 after it at 1/30 s.
-  auto firstOn = [](const std::vector<bool>& on) { return std::find(on.begin(), on.end(), true) - on.begin(); };
+  auto firstOn = [](const std::vector<bool>& on) {
+    return std::find(on.begin(), on.end(), true) - on.begin();
+  };
   EXPECT_EQ(firstOn(moved[0]), 0);
   EXPECT_EQ(firstOn(moved[1]), 2);
   EXPECT_EQ(firstOn(moved[2]), 5);
@@ -122,12 +126,12 @@ using SlotsGame::Core::LineMatchResult;
 using SlotsGame::Quillmoor::QLMReelItem;
 
 // The nodes of the cells a result's matches name, through the screen's table.
-std::vector<Node*> PaidCells(QuillmoorScreenTest& t, const machine_screen::QuillmoorGameMain& flow,
+std::vector<Node*> PaidCells(const machine_screen::QuillmoorGameMain& flow,
                              machine_screen::QuillmoorGameMainUI& screen) {
   std::vector<Node*> out;
-  (void)t;
   for (const auto& match : flow.SpinResults->at(0)->AllMatch()) {
-    for (const auto& cell : match->Items()) out.push_back(screen.GetSpinnerItem(cell->ReelIndex(), cell->RowIndex(), 0));
+    for (const auto& cell : match->Items())
+      out.push_back(screen.GetSpinnerItem(cell->ReelIndex(), cell->RowIndex(), 0));
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -153,7 +157,7 @@ TEST_F(QuillmoorScreenTest, TheCellsThatPlayWinAreTheCellsTheMathematicsPaid) {
   for (const auto& c : bottom->Items()) EXPECT_EQ(c->Id()->QLMID(), 7);
   std::vector<Node*> winning = Winning();
   std::sort(winning.begin(), winning.end());
-  EXPECT_EQ(winning, PaidCells(*this, *flow, *screen));
+  EXPECT_EQ(winning, PaidCells(*flow, *screen));
   for (const auto& c : bottom->Items()) {
     Node* n = screen->GetSpinnerItem(c->ReelIndex(), 0, 0);
     EXPECT_TRUE(std::binary_search(winning.begin(), winning.end(), n));
@@ -196,7 +200,7 @@ TEST_F(QuillmoorScreenTest, AWildcherryCherryOffTheLinePlaysWinWhereItStands) {
   ASSERT_EQ(flow->SpinResults->at(0)->AllMatch().size(), 1u);
   std::vector<Node*> winning = Winning();
   ASSERT_EQ(winning.size(), 1u);
-  EXPECT_EQ(winning, PaidCells(*this, *flow, *screen));
+  EXPECT_EQ(winning, PaidCells(*flow, *screen));
   EXPECT_EQ(winning[0], screen->GetSpinnerItem(0, 0, 0));
   EXPECT_FLOAT_EQ(winning[0]->localPosition().y, -150);
   EXPECT_EQ(shown[winning[0]], 1);
@@ -368,7 +372,9 @@ TEST_F(QuillmoorScreenTest, TheLineBetIsRestoredAndSaved) {
   EXPECT_FALSE(screen->BetAddButton->interactable());
   EXPECT_TRUE(screen->BetReduceButton->interactable());
   driver.Step(20);  // the record's save has run
-  EXPECT_NE(CFramework::AccountDataManager::GetString(SampleDataKey::playerGameOtherDataKey, std::nullopt).value_or("").find("\"LastBetCount\":1000"),
+  EXPECT_NE(CFramework::AccountDataManager::GetString(SampleDataKey::playerGameOtherDataKey, std::nullopt)
+                .value_or("")
+                .find("\"LastBetCount\":1000"),
             std::string::npos);
 
   ASSERT_TRUE(driver.Click(std::string(kBetPanel) + "BetReduce"));
@@ -400,9 +406,8 @@ TEST_F(QuillmoorScreenTest, AHeldAfterSpinStepKeepsTheButtonsLockedUntilTheChain
   // An after-spin step of another part of the panel (as the bonus reel queues one) that
   // finishes only when the test says so.
   bool held = false;
-  flow->SpinFinishTaskFactory.push_back([&](const QuillmoorGameMain::ResultArrayPtr&) {
-    flow->AddTask([&] { held = true; });
-  });
+  flow->SpinFinishTaskFactory.push_back(
+      [&](const QuillmoorGameMain::ResultArrayPtr&) { flow->AddTask([&] { held = true; }); });
   ASSERT_TRUE(Tap());
   driver.RunUntil([&] { return held; }, 5);
   ASSERT_TRUE(held);
@@ -444,15 +449,18 @@ TEST_F(QuillmoorScreenTest, FillersShowTheStripFromTheBottomUp) {
     SCOPED_TRACE(c.dataIndex);
     screen->OnSpinerItemUpdate(0, spinners[0], probe, c.dataIndex, -1);
     EXPECT_EQ(shown[probe], reel->GetReelItem(c.stripIndex)->QLMID());
-    EXPECT_EQ(CFramework::AttachDataExtention::GetData<int>(probe, host, QuillmoorGameMainUI::PosIndexKey, -1), 1);
-    EXPECT_EQ(CFramework::AttachDataExtention::GetData<int64_t>(probe, host, QuillmoorGameMainUI::DataIndexKey, 0),
-              2 - c.dataIndex);
+    EXPECT_EQ(
+        CFramework::AttachDataExtention::GetData<int>(probe, host, QuillmoorGameMainUI::PosIndexKey, -1), 1);
+    EXPECT_EQ(
+        CFramework::AttachDataExtention::GetData<int64_t>(probe, host, QuillmoorGameMainUI::DataIndexKey, 0),
+        2 - c.dataIndex);
   }
   // A result row p shows engine row 2 - p and keeps p for the renderer.
   for (int p = 0; p < 3; ++p) {
     screen->OnSpinerItemUpdate(0, spinners[1], probe, 7, p);
     EXPECT_EQ(shown[probe], flow->Machines[0]->Engine()->GetItem(1, 2 - p)->Id()->QLMID());
-    EXPECT_EQ(CFramework::AttachDataExtention::GetData<int>(probe, host, QuillmoorGameMainUI::PosIndexKey, -1), p);
+    EXPECT_EQ(
+        CFramework::AttachDataExtention::GetData<int>(probe, host, QuillmoorGameMainUI::PosIndexKey, -1), p);
     EXPECT_EQ(screen->GetSpinnerItem(1, 2 - p, 0), probe);
   }
   // Far past 32 bits of turning the strip still wraps.

@@ -35,7 +35,12 @@ class SpinnerTest : public ::testing::Test {
     prefab = Node::Create("Cell");
     prefab->SetSizeDelta({150, cell});
     reel = reelNode->AddComponent<SlotReelSpinner>();
-    reel->Init(1, rows, [this](Node* n, int64_t d, int p) { bound.push_back({n, d, p}); }, prefab, nullptr);
+    reel->Init(
+        1, rows,
+        [this](Node* n, int64_t d, int p) {
+          bound.push_back({n, d, p});
+        },
+        prefab, nullptr);
     reel->CreateItems(0);
     bound.clear();
     return reel;
@@ -126,9 +131,9 @@ TEST_F(SpinnerTest, TheStopStripGrowsWithTheBrakingDistance) {
     float speed;  // units a second; a frame's step is a thirtieth
     std::vector<int> top;
   };
-  for (const Case& c : {Case{3, 90000, {-1, 0, 1, 2}},          // step 3000: k 3, n 4
-                        Case{3, 135000, {-1, 0, 1, 2, -1}},     // step 4500: k 5, n 5
-                        Case{1, 5000, {-1, 0}}}) {              // one row: at least two
+  for (const Case& c : {Case{3, 90000, {-1, 0, 1, 2}},       // step 3000: k 3, n 4
+                        Case{3, 135000, {-1, 0, 1, 2, -1}},  // step 4500: k 5, n 5
+                        Case{1, 5000, {-1, 0}}}) {           // one row: at least two
     SCOPED_TRACE(c.speed);
     Make(c.rows);
     reel->StartSpin(c.speed);

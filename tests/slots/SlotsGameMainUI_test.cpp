@@ -112,8 +112,8 @@ TEST_F(ScreenBaseTest, BetTextsAndButtonsFollowTheFlow) {
   EXPECT_EQ(flow->LineBetIndex, 2);
 
   // While spinning, in the after-spin steps or in automatic play all three are off.
-  for (auto [state, autoSpin] : {std::pair{SGMState::Spining, false}, {SGMState::SpinTask, false},
-                                 {SGMState::ReadingSpin, true}}) {
+  for (auto [state, autoSpin] :
+       {std::pair{SGMState::Spining, false}, {SGMState::SpinTask, false}, {SGMState::ReadingSpin, true}}) {
     flow->GameMainState = state;
     flow->IsAutoSpin = autoSpin;
     plain->UpdateBetButtonState();
@@ -164,11 +164,14 @@ TEST_F(ScreenBaseTest, WinLinesAndWinClipsShowWhatTheResultMatched) {
   // Ids without a picture are skipped; no ids means every picture.
   std::vector<int> ids{3, 77};
   int touched = 0;
-  plain->OprationWinLines(0, [&](Node*) { ++touched; }, &ids);
+  plain->OprationWinLines(
+      0, [&](Node*) { ++touched; }, &ids);
   EXPECT_EQ(touched, 1);
-  plain->OprationWinLines(0, [&](Node*) { ++touched; }, nullptr);
+  plain->OprationWinLines(
+      0, [&](Node*) { ++touched; }, nullptr);
   EXPECT_EQ(touched, 6);
-  plain->OprationWinLines(1, [&](Node*) { ++touched; }, nullptr);  // no such machine
+  plain->OprationWinLines(
+      1, [&](Node*) { ++touched; }, nullptr);  // no such machine
   EXPECT_EQ(touched, 6);
 }
 
@@ -176,8 +179,8 @@ TEST_F(ScreenBaseTest, ADestroyedScreenHearsNothing) {
   MakePlain();
   plain->Destroy();
   auto engine = flow->Machines[0]->Engine();
-  Finish({std::make_shared<ItemMatchResult<QLMReelItem>>("", 5.0,
-                                                         SlotsGame::Core::CellList<QLMReelItem>{engine->GetItem(1, 1)})});
+  Finish({std::make_shared<ItemMatchResult<QLMReelItem>>(
+      "", 5.0, SlotsGame::Core::CellList<QLMReelItem>{engine->GetItem(1, 1)})});
   EXPECT_TRUE(Winning().empty());
   int index = flow->LineBetIndex;
   ASSERT_TRUE(driver.Click(std::string(kBetPanel) + "BetAdd"));

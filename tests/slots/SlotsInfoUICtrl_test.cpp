@@ -73,7 +73,8 @@ TEST_F(SlotsInfoTest, TheScreenOpensThePanelWhichCountsFromTheBalance) {
   EXPECT_EQ(Shown("HitRate"), "25.00%");
   EXPECT_EQ(Shown("AllWin"), NumberExtention::ToMoneyStr(won, ',', 3));
   EXPECT_EQ(Shown("RewardRate"), SlotsInfoUICtrl::Rate(won, 4 * bet));
-  EXPECT_EQ(Shown("MaxCoins"), NumberExtention::ToMoneyStr(std::max<int64_t>(1000000, 1000000 - 2 * bet + won), ',', 3));
+  EXPECT_EQ(Shown("MaxCoins"),
+            NumberExtention::ToMoneyStr(std::max<int64_t>(1000000, 1000000 - 2 * bet + won), ',', 3));
 
   // A purchase starts the counts afresh from the new balance.
   PlayerGD::w().CoinCount = 2500000;
@@ -98,8 +99,11 @@ TEST_F(SlotsInfoTest, ALargeWinIsTenTotalBetsOrMore) {
   const double bet = static_cast<double>(flow->GetTotalBetCount());
   auto result = std::make_shared<SlotsGame::Core::SpinResult<SlotsGame::Quillmoor::QLMReelItem>>(nullptr);
   (*flow->SpinResults)[0] = result;
-  for (auto [payout, large, wins] : {std::tuple{10 * bet, 1, 1}, {10 * bet - 0.5, 1, 2}, {10 * bet - 1, 1, 3},
-                                     {0.9, 1, 3}, {25 * bet, 2, 4}}) {
+  for (auto [payout, large, wins] : {std::tuple{10 * bet, 1, 1},
+                                     {10 * bet - 0.5, 1, 2},
+                                     {10 * bet - 1, 1, 3},
+                                     {0.9, 1, 3},
+                                     {25 * bet, 2, 4}}) {
     result->SetPayOutSum(payout);
     panel->OnReciveSlotsMessage(SGMEvent::SpinFinish, nullptr);
     EXPECT_EQ(panel->largeWin10x, large) << payout;

@@ -34,7 +34,8 @@ const vantor::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
 void Tint(vantor::Component* control, bool ok) {
   if (!control) return;
-  if (auto* image = control->node()->GetComponent<vantor::Image>()) image->color = ok ? vantor::Color::white() : kGrey;
+  if (auto* image = control->node()->GetComponent<vantor::Image>())
+    image->color = ok ? vantor::Color::white() : kGrey;
 }
 
 }  // namespace
@@ -87,7 +88,8 @@ void QuillmoorGameMainUI::InitUI() {
   } else {
     CFramework::Util::LogWarning("QuillmoorGameMainUI: no spin button to bind");
   }
-  if (PayOutButton) payoutToken_ = PayOutButton->onClick.AddListener([this] { OnClickPayoutButton(); }, Host.Get());
+  if (PayOutButton)
+    payoutToken_ = PayOutButton->onClick.AddListener([this] { OnClickPayoutButton(); }, Host.Get());
   InitReelSpinners();
 }
 
@@ -175,14 +177,15 @@ void QuillmoorGameMainUI::InitReelSpinners() {
   }
 }
 
-void QuillmoorGameMainUI::OnSpinerItemUpdate(int mi, ISlotReelSpinner* spinner, vantor::Node* node, int64_t dataIndex,
-                                             int posIndex) {
+void QuillmoorGameMainUI::OnSpinerItemUpdate(int mi, ISlotReelSpinner* spinner, vantor::Node* node,
+                                             int64_t dataIndex, int posIndex) {
   if (!spinner || !node) return;
   auto engine = EngineOf(mi);
   if (!engine) return;
   const auto& reels = engine->Reels();
   const int reelIndex = spinner->Index();
-  if (reelIndex < 0 || static_cast<size_t>(reelIndex) >= reels.size() || !reels[static_cast<size_t>(reelIndex)])
+  if (reelIndex < 0 || static_cast<size_t>(reelIndex) >= reels.size() ||
+      !reels[static_cast<size_t>(reelIndex)])
     return;
   const auto& reel = reels[static_cast<size_t>(reelIndex)];
   const int rc = reel->ResultCount();
@@ -258,7 +261,8 @@ void QuillmoorGameMainUI::StopReels() {
         target->RebuildAdjustResult();
         for (size_t i = 0; i < adjust.size() && i < spinners.size(); ++i) {
           if (adjust[i] == 0) continue;
-          if (auto* reel = dynamic_cast<SlotReelSpinner*>(spinners[i].Get())) reel->MoveAllItem(1, adjust[i], kNudgeSeconds);
+          if (auto* reel = dynamic_cast<SlotReelSpinner*>(spinners[i].Get()))
+            reel->MoveAllItem(1, adjust[i], kNudgeSeconds);
         }
       });
     }
@@ -268,7 +272,8 @@ void QuillmoorGameMainUI::StopReels() {
 
 void QuillmoorGameMainUI::OnSpinStart(SGMEvent, Object) {
   for (size_t mi = 0; mi < WinLineEffects.size(); ++mi) {
-    OprationWinLines(static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(false); }, nullptr);
+    OprationWinLines(
+        static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(false); }, nullptr);
   }
   for (const auto& list : ReelSpinners) {
     if (!list) continue;
@@ -347,24 +352,25 @@ void QuillmoorGameMainUI::OnWinCountChange(SGMEvent id, Object) {
   if (!host) return;
   std::weak_ptr<char> alive = alive_;
   vantor::Ref<vantor::Component> hostRef(host);
-  CFramework::SchudleManger::I()->NextFrameCallOnce(
-      static_cast<int64_t>(host->GetInstanceID()), kCoinFlightFrames, [this, alive, hostRef] {
-        if (alive.expired() || !hostRef || !TotalWinText) return;
-        TopBarCtrl* bar = TopBarCtrl::I();
-        if (!bar || !bar->CoinIcon) return;
-        TipUIManagerCtrl::MultipleFlyData fly;
-        fly.objType = TipUIManagerCtrl::FlyObjType::Coin;
-        fly.startPos = TotalWinText->node()->position();
-        fly.endPos = bar->CoinIcon->position();
-        fly.count = 7;
-        fly.time = 0.5f;
-        fly.interval = 0.1f;
-        if (FlyCoins) {
-          FlyCoins(fly);
-        } else {
-          TipUIManagerCtrl::I()->MultipleFlyObj(fly);
-        }
-      });
+  CFramework::SchudleManger::I()->NextFrameCallOnce(static_cast<int64_t>(host->GetInstanceID()),
+                                                    kCoinFlightFrames, [this, alive, hostRef] {
+                                                      if (alive.expired() || !hostRef || !TotalWinText)
+                                                        return;
+                                                      TopBarCtrl* bar = TopBarCtrl::I();
+                                                      if (!bar || !bar->CoinIcon) return;
+                                                      TipUIManagerCtrl::MultipleFlyData fly;
+                                                      fly.objType = TipUIManagerCtrl::FlyObjType::Coin;
+                                                      fly.startPos = TotalWinText->node()->position();
+                                                      fly.endPos = bar->CoinIcon->position();
+                                                      fly.count = 7;
+                                                      fly.time = 0.5f;
+                                                      fly.interval = 0.1f;
+                                                      if (FlyCoins) {
+                                                        FlyCoins(fly);
+                                                      } else {
+                                                        TipUIManagerCtrl::I()->MultipleFlyObj(fly);
+                                                      }
+                                                    });
 }
 
 void QuillmoorGameMainUI::TwMethods(ClientServerLib::MethodTable<QuillmoorGameMainUI>& t) {
@@ -381,7 +387,8 @@ void QuillmoorGameMainUI::TwMethods(ClientServerLib::MethodTable<QuillmoorGameMa
            LocalMsgHanderAttribute(SGMEvent::AutoSpinGroupSuspend));
   t.Method("OnFreeSpinGroupFinish", &QuillmoorGameMainUI::OnFreeSpinGroupFinish,
            LocalMsgHanderAttribute(SGMEvent::FreeSpinGroupFinish, SGMEvent::AutoSpinGroupFinish));
-  t.Method("OnBetCountChange", &QuillmoorGameMainUI::OnBetCountChange, LocalMsgHanderAttribute(SGMEvent::BetChange));
+  t.Method("OnBetCountChange", &QuillmoorGameMainUI::OnBetCountChange,
+           LocalMsgHanderAttribute(SGMEvent::BetChange));
   t.Method("OnWinCountChange", &QuillmoorGameMainUI::OnWinCountChange,
            LocalMsgHanderAttribute(SGMEvent::WinCountChange, SGMEvent::SpinFinish));
 }

@@ -213,7 +213,8 @@ void SlotReelSpinner::MoveAllItem(int count, int dir, float time) {
 }
 
 vantor::Node* SlotReelSpinner::GetItemFromPool() {
-  while (auto pooled = ClientServerLib::ObjectHelper::GetFromPool<std::shared_ptr<PooledCell>>(ItemPoolKey())) {
+  while (auto pooled =
+             ClientServerLib::ObjectHelper::GetFromPool<std::shared_ptr<PooledCell>>(ItemPoolKey())) {
     if (vantor::Node* node = pooled->node.Get()) return node;
   }
   vantor::Node* box = contaner.Get();
@@ -261,7 +262,8 @@ void SlotReelSpinner::RemoveItemByPos(const std::vector<int>& rows) {
 
 void SlotReelSpinner::OnDestroy() {
   landing_.Kill();
-  if (spinUpdate_ && CFramework::SchudleManger::I()) CFramework::SchudleManger::I()->RemoveLoopSchudle(spinUpdate_);
+  if (spinUpdate_ && CFramework::SchudleManger::I())
+    CFramework::SchudleManger::I()->RemoveLoopSchudle(spinUpdate_);
   ClientServerLib::ObjectHelper::ClearnPool<std::shared_ptr<PooledCell>>(ItemPoolKey());
 }
 

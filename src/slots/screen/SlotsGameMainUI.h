@@ -52,7 +52,8 @@ class SlotsGameMainUI {
   static inline UI* I = nullptr;
 
   SlotsGameMainUI(GM* gameMain, vantor::Component* host) : Host(host), gameMain(gameMain) {
-    size_t machines = gameMain && gameMain->MachineCount > 0 ? static_cast<size_t>(gameMain->MachineCount) : 0;
+    size_t machines =
+        gameMain && gameMain->MachineCount > 0 ? static_cast<size_t>(gameMain->MachineCount) : 0;
     WinLineEffects.assign(machines, WinLineMap{});
     SpinerReelItems.assign(machines, std::nullopt);
     ReelSpinners.assign(machines, std::nullopt);
@@ -123,7 +124,8 @@ class SlotsGameMainUI {
         (*SpinerReelItems[mi])[i].assign(static_cast<size_t>(rows), NodeRef());
         InitReelSpinner(static_cast<int>(mi), spinners[i], static_cast<int>(i), rows);
         if (!spinners[i]) continue;
-        for (int r = 0; r < rows; ++r) (*SpinerReelItems[mi])[i][static_cast<size_t>(r)] = spinners[i]->GetItem(r);
+        for (int r = 0; r < rows; ++r)
+          (*SpinerReelItems[mi])[i][static_cast<size_t>(r)] = spinners[i]->GetItem(r);
       }
     }
   }
@@ -154,7 +156,8 @@ class SlotsGameMainUI {
     if (!engine) return;
     const auto& reels = engine->Reels();
     int reelIndex = spinner->Index();
-    if (reelIndex < 0 || static_cast<size_t>(reelIndex) >= reels.size() || !reels[static_cast<size_t>(reelIndex)])
+    if (reelIndex < 0 || static_cast<size_t>(reelIndex) >= reels.size() ||
+        !reels[static_cast<size_t>(reelIndex)])
       return;
     const auto& reel = reels[static_cast<size_t>(reelIndex)];
     int rows = reel->ResultCount();
@@ -186,7 +189,8 @@ class SlotsGameMainUI {
   }
 
   virtual vantor::Node* GetSpinnerItem(int reel, int row, int mi) {
-    if (mi < 0 || static_cast<size_t>(mi) >= SpinerReelItems.size() || !SpinerReelItems[static_cast<size_t>(mi)])
+    if (mi < 0 || static_cast<size_t>(mi) >= SpinerReelItems.size() ||
+        !SpinerReelItems[static_cast<size_t>(mi)])
       return nullptr;
     const CellTable& table = *SpinerReelItems[static_cast<size_t>(mi)];
     if (reel < 0 || static_cast<size_t>(reel) >= table.size()) return nullptr;
@@ -204,8 +208,8 @@ class SlotsGameMainUI {
   // Bet buttons work only while the flow waits for a paid, manual spin.
   virtual void UpdateBetButtonState() {
     if (!BetAddButton || !BetReduceButton || !gameMain) return;
-    bool ok = gameMain->GameMainState == SGMState::ReadingSpin && gameMain->SpinType == Core::SlotSpinType::Cost &&
-              !gameMain->IsAutoSpin;
+    bool ok = gameMain->GameMainState == SGMState::ReadingSpin &&
+              gameMain->SpinType == Core::SlotSpinType::Cost && !gameMain->IsAutoSpin;
     int last = LastBetIndex();
     SetBetButtonState(BetAddButton, ok && gameMain->LineBetIndex < last);
     SetBetButtonState(BetReduceButton, ok && gameMain->LineBetIndex > 0);
@@ -213,7 +217,8 @@ class SlotsGameMainUI {
   }
 
   virtual void DoAddBetAdd() {
-    if (gameMain && gameMain->LineBetIndex < LastBetIndex()) gameMain->UpdateLineBetIndex(gameMain->LineBetIndex + 1);
+    if (gameMain && gameMain->LineBetIndex < LastBetIndex())
+      gameMain->UpdateLineBetIndex(gameMain->LineBetIndex + 1);
   }
   virtual void DoReduceBetAdd() {
     if (gameMain && gameMain->LineBetIndex > 0) gameMain->UpdateLineBetIndex(gameMain->LineBetIndex - 1);
@@ -250,7 +255,8 @@ class SlotsGameMainUI {
         auto line = std::dynamic_pointer_cast<Core::LineMatchResult<RI>>(match);
         if (line && line->PayLine()) ids.push_back(line->PayLine()->Id());
       }
-      OprationWinLines(static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(true); }, &ids);
+      OprationWinLines(
+          static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(true); }, &ids);
     }
   }
 
@@ -297,11 +303,13 @@ class SlotsGameMainUI {
 
   virtual void OnSpinStart(SGMEvent, ClientServerLib::Object) {
     for (size_t mi = 0; mi < WinLineEffects.size(); ++mi) {
-      OprationWinLines(static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(false); }, nullptr);
+      OprationWinLines(
+          static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(false); }, nullptr);
     }
     ForeachSpinnerItem([](int, int, vantor::Node* node) {
       if (!node) return;
-      if (auto* clip = node->GetComponentInChildren<vantor::Animation>(true)) AnimationExtent::MyStop(clip, "Win", true);
+      if (auto* clip = node->GetComponentInChildren<vantor::Animation>(true))
+        AnimationExtent::MyStop(clip, "Win", true);
     });
   }
   virtual void OnSpinFinish(SGMEvent, ClientServerLib::Object msg) {
@@ -313,8 +321,9 @@ class SlotsGameMainUI {
   static void TwMethods(ClientServerLib::MethodTable<SlotsGameMainUI>& t) {
     t.PrivateMethod("OnSpinStart", &SlotsGameMainUI::OnSpinStart,
                     ClientServerLib::LocalMsgHanderAttribute(SGMEvent::SpinStart, SGMEvent::SmallSpinStart));
-    t.PrivateMethod("OnSpinFinish", &SlotsGameMainUI::OnSpinFinish,
-                    ClientServerLib::LocalMsgHanderAttribute(SGMEvent::SpinFinish, SGMEvent::SmallSpinFinish));
+    t.PrivateMethod(
+        "OnSpinFinish", &SlotsGameMainUI::OnSpinFinish,
+        ClientServerLib::LocalMsgHanderAttribute(SGMEvent::SpinFinish, SGMEvent::SmallSpinFinish));
   }
 
  protected:
@@ -328,7 +337,8 @@ class SlotsGameMainUI {
     return gameMain && gameMain->LineBetList ? static_cast<int>(gameMain->LineBetList->size()) - 1 : -1;
   }
   void RecordCell(int mi, int reel, int row, vantor::Node* node) {
-    if (mi < 0 || static_cast<size_t>(mi) >= SpinerReelItems.size() || !SpinerReelItems[static_cast<size_t>(mi)])
+    if (mi < 0 || static_cast<size_t>(mi) >= SpinerReelItems.size() ||
+        !SpinerReelItems[static_cast<size_t>(mi)])
       return;
     CellTable& table = *SpinerReelItems[static_cast<size_t>(mi)];
     if (reel < 0 || static_cast<size_t>(reel) >= table.size()) return;
