@@ -506,6 +506,12 @@ TEST_F(QuillmoorScreenTest, ADestroyedScreenLeavesNothingBehind) {
   screen.reset();
   Settle();
   EXPECT_EQ(flow->GameMainState, SGMState::ReadingSpin);  // the flow finishes on its own
+  // The reels outlive the screen: turning them binds cells, which paints nothing now.
+  spinners[0]->StartSpin(5000);
+  driver.Step(5);
+  spinners[0]->StopSpin(0.3f);
+  driver.Step(10);
+  EXPECT_EQ(shown, before);
 }
 
 TEST_F(QuillmoorScreenTest, APanelTornDownMidSpinRunsNothingOfItLater) {

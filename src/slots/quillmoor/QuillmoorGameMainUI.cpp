@@ -45,7 +45,7 @@ QuillmoorGameMainUI::QuillmoorGameMainUI(QuillmoorGameMain* gameMain, vantor::Co
   Base::I = this;
   CFramework::MessageManger::I()->AddEvent<QuillmoorGameMainUI>(this);
   if (gameMain) {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<char> alive = AliveToken();
     gameMain->ReelStopOtherWaiTime = [this, alive] { return alive.expired() ? 0.0f : ReelSpinOtherWait(); };
   }
   if (CFramework::AppConst::DebugMode)
@@ -61,7 +61,6 @@ void QuillmoorGameMainUI::Destroy() {
   if (auto* ui = CFramework::UIManager::I()) ui->Close(UITypeDefine::SlotsInfoUI, true, true);
   if (auto* bus = CFramework::MessageManger::I()) bus->RemoveEvent<QuillmoorGameMainUI>(this);
   KillSequences();
-  alive_.reset();
   if (SpinButton) {
     SpinButton->onClick.RemoveListener(spinTapToken_);
     SpinButton->onHold.RemoveListener(spinHoldToken_);
@@ -306,7 +305,7 @@ void QuillmoorGameMainUI::UpdateUIEvent(SGMEvent, Object) {
 }
 
 void QuillmoorGameMainUI::Continue(float seconds, std::function<void()> action) {
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<char> alive = AliveToken();
   CFramework::SchudleManger::I()->Schudle(
       [alive, action = std::move(action)] {
         if (!alive.expired()) action();
@@ -350,7 +349,7 @@ void QuillmoorGameMainUI::OnWinCountChange(SGMEvent id, Object) {
   QLMPCF::PlaySound(SoundType::win + std::to_string((Level() % 3 + 3) % 3 + 1));
   vantor::Component* host = Host.Get();
   if (!host) return;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<char> alive = AliveToken();
   vantor::Ref<vantor::Component> hostRef(host);
   CFramework::SchudleManger::I()->NextFrameCallOnce(static_cast<int64_t>(host->GetInstanceID()),
                                                     kCoinFlightFrames, [this, alive, hostRef] {

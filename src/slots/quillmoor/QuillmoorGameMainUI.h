@@ -94,7 +94,6 @@ class QuillmoorGameMainUI
   void KillSequences();
 
   std::vector<vantor::Sequence> reelSequences_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   int spinTapToken_ = -1;
   int spinHoldToken_ = -1;
   int payoutToken_ = -1;

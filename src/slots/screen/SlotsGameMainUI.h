@@ -87,6 +87,7 @@ class SlotsGameMainUI {
   virtual void Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    alive_.reset();
     if (auto* bus = CFramework::MessageManger::I()) bus->RemoveEvent<SlotsGameMainUI>(this);
     for (auto& [button, token] : boundButtons_) {
       if (button) button->onClick.RemoveListener(token);
@@ -137,10 +138,12 @@ class SlotsGameMainUI {
                                ? ReelItemPrefabs[static_cast<size_t>(index)].Get()
                                : nullptr;
     ReelSpinnerRef held = spinner;
+    // The reel may outlive this screen (the panel goes after it): the binder checks first.
+    std::weak_ptr<char> alive = alive_;
     spinner->Init(
         index, rowCount,
-        [this, mi, held](vantor::Node* node, int64_t dataIndex, int posIndex) {
-          if (destroyed_ || !held) return;
+        [this, alive, mi, held](vantor::Node* node, int64_t dataIndex, int posIndex) {
+          if (alive.expired() || !held) return;
           OnSpinerItemUpdate(mi, held.Get(), node, dataIndex, posIndex);
         },
         prefab, spinner.Component()->node());
@@ -357,9 +360,13 @@ class SlotsGameMainUI {
     boundButtons_.emplace_back(button, token);
   }
 
+  // Expires with Destroy; callbacks that may outlive the screen hold a weak copy.
+  std::weak_ptr<char> AliveToken() const { return alive_; }
+
   bool destroyed_ = false;
 
  private:
+  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   std::vector<std::pair<vantor::Ref<vantor::Button>, int>> boundButtons_;
 };
 
