@@ -36,6 +36,8 @@
 #include "slots/quillmoor/DailyBounsUICtrl.h"
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/LevelMapUICtrl.h"
+#include "slots/quillmoor/SlotsInfoUICtrl.h"
+#include "slots/screen/SlotReelSpinner.h"
 #include "uitoolkit/EffectTypes.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
@@ -191,6 +193,8 @@ void StartMain::RegisterTypes() {
   QuitUICtrl::RegisterType();
   RateGameUICtrl::RegisterType();
   PlayerLevelUpUICtrl::RegisterType();
+  SlotsGame::Commom::SlotReelSpinner::RegisterType();
+  SlotsGame::Quillmoor::SlotsInfoUICtrl::RegisterType();
 }
 
 void StartMain::Start() {

@@ -24,6 +24,7 @@ class SoundType {
   static inline const std::string dailybonus_3 = "dailybonus_3";
   static inline const std::string spin = "spin";  // followed by a digit
   static inline const std::string win = "win";    // followed by a digit
+  static inline const std::string click = "click";
 };
 
 }  // namespace SlotsGame::Quillmoor
