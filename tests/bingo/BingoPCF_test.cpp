@@ -1,12 +1,9 @@
 #include "bingo/BingoPCF.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bingo/BingoPCD.h"
@@ -17,6 +14,7 @@
 #include "player/PDM.h"
 #include "player/SampleDataKey.h"
 #include "player/StorageTestSupport.h"
+#include "support/LoopbackWebServer.h"
 #include "vantor/net/HttpClient.h"
 #include "vantor/platform/Application.h"
 
@@ -133,52 +131,21 @@ TEST(PuzzleDeatilTest, JsonFormHasPiecesAsNumbers) {
   EXPECT_EQ(back.at(5).Detail, table[5].Detail);
 }
 
-// The resource server of the puzzle exchange, on loopback.
-struct PuzzleServer {
-  std::mutex mutex;
-  std::map<std::string, int> hits;
-  std::string file = R"({"7":{"IsReward":false,"IsFinish":true,"GetCount":2,"Detail":[1,1],"NowLevel":3}})";
-  std::string uploadReply = R"({"SC":1,"EC":0})";
-  std::string uploadedName, uploadedBody, uploadedGame;
-};
+constexpr const char* kPuzzleFile =
+    R"({"7":{"IsReward":false,"IsFinish":true,"GetCount":2,"Detail":[1,1],"NowLevel":3}})";
 
 class BingoPuzzleSyncTest : public storagetest::StorageTest {
  protected:
-  static void SetUpTestSuite() {
-    state_ = new PuzzleServer();
-    server_ = new httplib::Server();
-    server_->set_keep_alive_max_count(1);
-    server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-      std::lock_guard<std::mutex> lock(state_->mutex);
-      ++state_->hits[req.path];
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server_->Get(R"(/download/GameFiles/.*)", [](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(state_->mutex);
-      res.set_content(state_->file, "text/plain");
-    });
-    server_->Post("/upLoadGameFile", [](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(state_->mutex);
-      for (auto& [name, part] : req.files) {
-        if (name == "GameName") {
-          state_->uploadedGame = part.content;
-        } else {
-          state_->uploadedName = name;
-          state_->uploadedBody = part.content;
-        }
-      }
-      res.set_content(state_->uploadReply, "text/plain");
-    });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = new std::thread([] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
-  }
+  static void SetUpTestSuite() { web_ = new webtest::LoopbackWebServer(); }
   static void TearDownTestSuite() {
-    server_->stop();
-    thread_->join();
-    delete thread_;
-    delete server_;
-    delete state_;
+    delete web_;
+    web_ = nullptr;
+  }
+  // Where the puzzle file of the game id "g42" is downloaded from.
+  static std::string DownloadPath() {
+    std::string product = vantor::Application::productName();
+    product.erase(std::remove(product.begin(), product.end(), ' '), product.end());
+    return "/download/GameFiles/" + product + "/datakey_204_g42.txt";
   }
   void SetUp() override {
     StorageTest::SetUp();
@@ -186,13 +153,14 @@ class BingoPuzzleSyncTest : public storagetest::StorageTest {
     vantor::HttpClient::Main().settings().pollWaitMs = 5;
     vantor::HttpClient::Main().settings().totalTimeoutMs = 5000;
     savedPort_ = CFramework::AppConst::ResServerPort;
-    CFramework::AppConst::ResServerPort = port_;
+    CFramework::AppConst::ResServerPort = web_->port();
+    web_->Clear();
+    web_->SetReply(DownloadPath(), {200, kPuzzleFile});
+    web_->SetReply("/upLoadGameFile", {200, R"({"SC":1,"EC":0})"});
     ASSERT_TRUE(CFramework::AccountDataManager::Init("Guest"));
     PDM::ResetForTests();
     driver = std::make_unique<vantor::HeadlessDriver>();
     PlayerData::w().GameId = "g42";
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->hits.clear();
   }
   void TearDown() override {
     driver.reset();
@@ -201,12 +169,7 @@ class BingoPuzzleSyncTest : public storagetest::StorageTest {
     vantor::HttpClient::Main().settings() = savedHttp_;
     StorageTest::TearDown();
   }
-  static int TotalHits() {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    int n = 0;
-    for (auto& [path, count] : state_->hits) n += count;
-    return n;
-  }
+  static int TotalHits() { return static_cast<int>(web_->SeenRequests().size()); }
   // Starts a sync and steps until its callback fired; the answer it got.
   std::optional<bool> Sync() {
     std::optional<bool> got;
@@ -214,19 +177,11 @@ class BingoPuzzleSyncTest : public storagetest::StorageTest {
     driver->RunUntil([&] { return got.has_value(); }, 30);
     return got;
   }
-  static PuzzleServer* state_;
-  static httplib::Server* server_;
-  static std::thread* thread_;
-  static int port_;
+  static inline webtest::LoopbackWebServer* web_ = nullptr;
   std::unique_ptr<vantor::HeadlessDriver> driver;
   vantor::HttpSettings savedHttp_;
   int savedPort_ = 0;
 };
-
-PuzzleServer* BingoPuzzleSyncTest::state_ = nullptr;
-httplib::Server* BingoPuzzleSyncTest::server_ = nullptr;
-std::thread* BingoPuzzleSyncTest::thread_ = nullptr;
-int BingoPuzzleSyncTest::port_ = 0;
 
 TEST_F(BingoPuzzleSyncTest, NewLevelRecordIsStoredOnceAndKept) {
   const PuzzleDeatil first = BingoPCF::GetPuzzleDetail(5, 12);
@@ -255,27 +210,16 @@ TEST_F(BingoPuzzleSyncTest, NewerServerCopyIsDownloadedAndTheLocalVersionRaised)
   const PuzzleDeatil seven = BingoPCF::GetPuzzleDetail(7, 9);
   EXPECT_EQ(seven.NowLevel, 3);
   EXPECT_EQ(seven.Detail, (std::deque<uint8_t>{1, 1}));
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  EXPECT_EQ(state_->hits["/download/GameFiles/" + [] {
-              std::string p = vantor::Application::productName();
-              p.erase(std::remove(p.begin(), p.end(), ' '), p.end());
-              return p;
-            }() + "/datakey_204_g42.txt"],
-            1);
+  EXPECT_EQ(web_->Hits(DownloadPath()), 1);
 }
 
 TEST_F(BingoPuzzleSyncTest, DamagedDownloadKeepsTableAndVersions) {
   BingoPCF::GetPuzzleDetail(1, 2);
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->file = "{not json";
-  }
+  web_->SetReply(DownloadPath(), {200, "{not json"});
   PlayerGD::w().ServerPuzzleVersion = 2;
   EXPECT_EQ(Sync(), std::optional<bool>(false));
   EXPECT_EQ(PlayerGOD::r().LocalPuzzleVersion, 0);
   EXPECT_EQ(BingoPCF::GetPuzzleDetail(1, 9).Detail.size(), 2u);
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->file = R"({"7":{"IsReward":false,"IsFinish":true,"GetCount":2,"Detail":[1,1],"NowLevel":3}})";
 }
 
 TEST_F(BingoPuzzleSyncTest, NewerLocalCopyIsUploadedAndTheServerVersionRaised) {
@@ -283,22 +227,19 @@ TEST_F(BingoPuzzleSyncTest, NewerLocalCopyIsUploadedAndTheServerVersionRaised) {
   PlayerGOD::w().LocalPuzzleVersion = 6;
   EXPECT_EQ(Sync(), std::optional<bool>(true));
   EXPECT_EQ(PlayerGD::r().ServerPuzzleVersion, 6);
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  EXPECT_EQ(state_->uploadedName, "datakey_204_g42.txt");
-  EXPECT_NE(state_->uploadedBody.find("\"2\""), std::string::npos);
+  const auto uploads = web_->SeenAt("/upLoadGameFile");
+  ASSERT_EQ(uploads.size(), 1u);
+  ASSERT_EQ(uploads[0].files.count("datakey_204_g42.txt"), 1u);
+  EXPECT_NE(uploads[0].files.at("datakey_204_g42.txt").find("\"2\""), std::string::npos);
+  EXPECT_EQ(uploads[0].files.count("GameName"), 1u);
 }
 
 TEST_F(BingoPuzzleSyncTest, RefusedUploadChangesNoVersion) {
   BingoPCF::GetPuzzleDetail(2, 3);
   PlayerGOD::w().LocalPuzzleVersion = 6;
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->uploadReply = R"({"SC":0,"EC":3})";
-  }
+  web_->SetReply("/upLoadGameFile", {200, R"({"SC":0,"EC":3})"});
   EXPECT_EQ(Sync(), std::optional<bool>(false));
   EXPECT_EQ(PlayerGD::r().ServerPuzzleVersion, 0);
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->uploadReply = R"({"SC":1,"EC":0})";
 }
 
 TEST_F(BingoPuzzleSyncTest, NoUsableGameIdSendsNothing) {

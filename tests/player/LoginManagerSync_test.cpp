@@ -2,11 +2,8 @@
 #include <httplib.h>
 
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/HandlerAttribute.h"
@@ -27,6 +24,7 @@
 #include "player/UserManager.h"
 #include "shell/ProjectDefine.h"
 #include "shell/ProjectMessage.h"
+#include "support/LoopbackWebServer.h"
 #include "vantor/net/HttpClient.h"
 #include "vantor/platform/PlayerPrefs.h"
 #include "vantor/platform/SdkPluginStandIn.h"
@@ -35,14 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ClientServerLib::JsonHelper;
-
-// The web and resource servers on loopback: a canned reply per path, and what was posted.
-struct WebState {
-  std::mutex mutex;
-  std::map<std::string, std::string> replies;
-  std::map<std::string, int> status;
-  std::map<std::string, std::vector<std::string>> bodies;
-};
 
 // Which sync messages were announced.
 class SyncMessages {
@@ -61,44 +51,19 @@ class SyncMessages {
 
 class LoginSyncTest : public platformtest::PlatformTest {
  protected:
-  static void SetUpTestSuite() {
-    web_ = new WebState();
-    server_ = new httplib::Server();
-    server_->set_keep_alive_max_count(1);
-    auto handle = [](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(web_->mutex);
-      std::string body = req.body;
-      for (auto& [name, file] : req.files) body += "[" + name + "]" + file.content;
-      web_->bodies[req.path].push_back(body);
-      auto st = web_->status.find(req.path);
-      if (st != web_->status.end()) res.status = st->second;
-      res.set_content(web_->replies[req.path], "text/plain");
-    };
-    server_->Post(R"(/.*)", handle);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = new std::thread([] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
-  }
+  static void SetUpTestSuite() { web_ = new webtest::LoopbackWebServer(); }
   static void TearDownTestSuite() {
-    server_->stop();
-    thread_->join();
-    delete thread_;
-    delete server_;
     delete web_;
+    web_ = nullptr;
   }
   void SetUp() override {
     PlatformTest::SetUp();
     savedHttp_ = vantor::HttpClient::Main().settings();
     vantor::HttpClient::Main().settings().pollWaitMs = 5;
     vantor::HttpClient::Main().settings().totalTimeoutMs = 5000;
-    CFramework::AppConst::WebServerPort = port_;
-    CFramework::AppConst::ResServerPort = port_;
-    {
-      std::lock_guard<std::mutex> lock(web_->mutex);
-      web_->replies.clear();
-      web_->status.clear();
-      web_->bodies.clear();
-    }
+    CFramework::AppConst::WebServerPort = web_->port();
+    CFramework::AppConst::ResServerPort = web_->port();
+    web_->Clear();
     SDKManager::I()->Init();
     vantor::SdkPluginStandIn::Get().macAddress = "device-1";
     UserManager::I().ResetForTests();
@@ -112,20 +77,14 @@ class LoginSyncTest : public platformtest::PlatformTest {
     PlatformTest::TearDown();
   }
   static void Reply(const std::string& path, const std::string& text, int status = 200) {
-    std::lock_guard<std::mutex> lock(web_->mutex);
-    web_->replies[path] = text;
-    web_->status[path] = status;
+    web_->SetReply(path, {status, text});
   }
   static std::vector<std::string> Bodies(const std::string& path) {
-    std::lock_guard<std::mutex> lock(web_->mutex);
-    return web_->bodies[path];
+    std::vector<std::string> out;
+    for (const auto& seen : web_->SeenAt(path)) out.push_back(seen.body);
+    return out;
   }
-  static int TotalPosts() {
-    std::lock_guard<std::mutex> lock(web_->mutex);
-    int n = 0;
-    for (auto& [p, b] : web_->bodies) n += static_cast<int>(b.size());
-    return n;
-  }
+  static int TotalPosts() { return static_cast<int>(web_->SeenRequests().size()); }
   void Registered(const std::string& gameId = "g7", const std::string& uniqueId = "u7") {
     PlayerData::r().GameId = gameId;
     PlayerData::r().UniqueId = uniqueId;
@@ -144,18 +103,10 @@ class LoginSyncTest : public platformtest::PlatformTest {
            "}";
   }
 
-  static WebState* web_;
-  static httplib::Server* server_;
-  static std::thread* thread_;
-  static int port_;
+  static inline webtest::LoopbackWebServer* web_ = nullptr;
   vantor::HttpSettings savedHttp_;
   SyncMessages messages;
 };
-
-WebState* LoginSyncTest::web_ = nullptr;
-httplib::Server* LoginSyncTest::server_ = nullptr;
-std::thread* LoginSyncTest::thread_ = nullptr;
-int LoginSyncTest::port_ = 0;
 
 TEST_F(LoginSyncTest, ServerFormCarriesThePowersAsText) {
   PlayerGD& gd = PlayerGD::r();
