@@ -28,7 +28,21 @@ void ProjectDefine::ResetSettings() {
   PolicyHttpUrl = "https://brellix.example/tarnwick/privacy.html";
   InstallTrackHost = "https://track.brellix.example";
   AppIconHost = "https://icons.brellix.example";
+  SiblingAppPackageNames = DefaultSiblingAppPackageNames();
+  SiblingAppStoreLinks = DefaultSiblingAppStoreLinks();
   LocalToWorldRate = vantor::Vector3{0, 0, 0};
+}
+
+std::vector<std::string> ProjectDefine::DefaultSiblingAppPackageNames() {
+  return {"example.brellix.bingo", "example.brellix.solitaire", "example.brellix.videopoker",
+          "example.brellix.triviabingo"};
+}
+
+std::vector<std::string> ProjectDefine::DefaultSiblingAppStoreLinks() {
+  return {"market://search?q=pname:example.brellix.bingo+bingo+free+cards",
+          "market://search?q=pname:example.brellix.solitaire+solitaire+card+games",
+          "market://search?q=pname:example.brellix.videopoker+video+poker+casino",
+          "market://search?q=pname:example.brellix.triviabingo+trivia+bingo+quiz"};
 }
 
 std::string ProjectDefine::LogPath() {

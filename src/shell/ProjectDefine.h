@@ -7,6 +7,7 @@
 // The maker's own addresses (support mail, terms and privacy pages, install tracking and icon
 // hosts) are settings: start-up may replace the defaults below.
 #include <string>
+#include <vector>
 
 #include "foundation/DateTime.h"
 #include "framework/GameAsset.h"
@@ -64,6 +65,12 @@ class ProjectDefine {
   // Scheme and host (with port when needed) of the install tracker and of the icon server.
   static inline std::string InstallTrackHost = "https://track.brellix.example";
   static inline std::string AppIconHost = "https://icons.brellix.example";
+  // The maker's sibling apps whose install earns a reward: package ids, and their store links
+  // in the same order (the install tracker pairs them by position).
+  static std::vector<std::string> DefaultSiblingAppPackageNames();
+  static std::vector<std::string> DefaultSiblingAppStoreLinks();
+  static inline std::vector<std::string> SiblingAppPackageNames = DefaultSiblingAppPackageNames();
+  static inline std::vector<std::string> SiblingAppStoreLinks = DefaultSiblingAppStoreLinks();
   // Every setting above back to its default.
   static void ResetSettings();
 

@@ -14,6 +14,7 @@
 #include "framework/UIManager.h"
 #include "player/AccountDataManager.h"
 #include "player/AdsSuperManager.h"
+#include "player/AppInstallManager.h"
 #include "player/LoginManager.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
@@ -23,7 +24,9 @@
 #include "shell/GameVipUICtrl.h"
 #include "shell/ListChargeUICtrl.h"
 #include "shell/LoadUICtrl.h"
+#include "shell/MoreGameUICtrl.h"
 #include "shell/PCF.h"
+#include "shell/PlayerHeadPicCtrl.h"
 #include "shell/PlayerLevelUpUICtrl.h"
 #include "shell/ProjectDefine.h"
 #include "shell/QuitUICtrl.h"
@@ -195,6 +198,8 @@ void StartMain::RegisterTypes() {
   PlayerLevelUpUICtrl::RegisterType();
   SlotsGame::Commom::SlotReelSpinner::RegisterType();
   SlotsGame::Quillmoor::SlotsInfoUICtrl::RegisterType();
+  MoreGameUICtrl::RegisterType();
+  PlayerHeadPicCtrl::RegisterType();
 }
 
 void StartMain::Start() {
@@ -253,6 +258,10 @@ void StartMain::InitManager() {
   CFramework::LogManger::I()->Init(vantor::Application::isMobilePlatform(), settings.logLevel);
   LoginManager::I().OutInit();
   SDKManager::I()->Init();
+  // Install rewards count the sibling apps the install tracker sees on the device.
+  PCF::SetNewInstallCounter([](bool needRest, bool needUpdate) {
+    return AppInstallManager::I().GetNewInstallCount(needRest, needUpdate);
+  });
   if (auto& ready = services().onSdkReady) ready();
   if (auto& ads = services().adsInit) ads();
   CFramework::FrameManager::I()->Init();

@@ -13,6 +13,7 @@
 #include "framework/AppConst.h"
 #include "framework/UIManager.h"
 #include "player/AccountDataManager.h"
+#include "player/AppInstallManager.h"
 #include "player/PDM.h"
 #include "player/PlayerData.h"
 #include "player/PlayerGD.h"
@@ -20,6 +21,7 @@
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
 #include "shell/ProjectDefine.h"
+#include "shell/TipUIManagerCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
 #include "vantor/assets/Resources.h"
@@ -30,6 +32,8 @@
 #include "vantor/front/ScriptRunner.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/PlayerPrefs.h"
+#include "vantor/platform/PluginBridge.h"
+#include "vantor/platform/SdkPluginStandIn.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/Controls.h"
 #include "vantor/ui/Graphic.h"
@@ -365,6 +369,31 @@ TEST_F(StartMainTest, OldCachedPicturesAreDeleted) {
   EXPECT_TRUE(fs::exists(dir / "fresh.jpg"));
   EXPECT_TRUE(fs::exists(dir / "sub/keep.jpg"));
   PCF::DeleteTimeOutFile((folders.path() / "missing").string(), ProjectDefine::MonthTimeSpan);
+}
+
+TEST_F(StartMainTest, InstallRewardsCountTheSiblingAppsOfTheDevice) {
+  vantor::PluginHost::Reset();
+  StartedGame started;
+  started.driver.Step(1);
+  AppInstallManager& tracker = AppInstallManager::I();
+  tracker.Init();  // nothing installed on the first run
+  const std::string app = ProjectDefine::SiblingAppPackageNames.at(1);
+  vantor::SdkPluginStandIn::Get().installedPackages = {app};
+  const int64_t before = PlayerGD::r().CoinCount;
+  PCF::CheckInstall();
+  EXPECT_EQ(tracker.GetNewInstallCount(false, false), 0) << "the check cleared the mark it paid";
+  ASSERT_NE(tracker.GetItemByPkgName(app), nullptr);
+  EXPECT_EQ(tracker.GetItemByPkgName(app)->state, AppItemState::Installed);
+  ASSERT_NE(TipUIManagerCtrl::I(), nullptr);
+  TipUIManagerCtrl::I()->ColseRewardTip();
+  started.driver.RunFor(1.0);
+  EXPECT_EQ(PlayerGD::r().CoinCount, before + CFramework::GameConfig::InstallReward);
+  // Paid once.
+  PCF::CheckInstall();
+  started.driver.RunFor(1.0);
+  EXPECT_EQ(PlayerGD::r().CoinCount, before + CFramework::GameConfig::InstallReward);
+  PCF::SetNewInstallCounter(nullptr);
+  vantor::PluginHost::Reset();
 }
 
 TEST_F(StartMainTest, ScriptSeesLoadingBarAndAcceptsTerms) {
