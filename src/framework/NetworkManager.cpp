@@ -94,12 +94,14 @@ bool NetworkManager::Connected() {
 
 void NetworkManager::SendConnect(ConnectFinish connectFinish, bool autoConnect) {
   autoConnectServer_ = autoConnect;
-  if (Connected()) {
-    if (connectFinish) connectFinish(true);
-    return;
-  }
+  // A connect under way answers its callers in the order they asked, even when the socket's
+  // thread has already connected and the main thread has not yet heard of it.
   if (_isConnecting) {
     if (connectFinish) onConnectFinishs.push_back(std::move(connectFinish));
+    return;
+  }
+  if (Connected()) {
+    if (connectFinish) connectFinish(true);
     return;
   }
   _isConnecting = true;
