@@ -38,6 +38,7 @@
 #include "slots/quillmoor/LevelMapUICtrl.h"
 #include "slots/quillmoor/SlotsInfoUICtrl.h"
 #include "slots/screen/SlotReelSpinner.h"
+#include "slots/screen/SlotsDropSpinner.h"
 #include "uitoolkit/EffectTypes.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
@@ -195,6 +196,7 @@ void StartMain::RegisterTypes() {
   PlayerLevelUpUICtrl::RegisterType();
   SlotsGame::Commom::SlotReelSpinner::RegisterType();
   SlotsGame::Quillmoor::SlotsInfoUICtrl::RegisterType();
+  SlotsGame::Commom::SlotsDropSpinner::RegisterType();
 }
 
 void StartMain::Start() {
