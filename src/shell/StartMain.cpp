@@ -41,6 +41,7 @@
 #include "slots/quillmoor/LevelMapUICtrl.h"
 #include "slots/quillmoor/SlotsInfoUICtrl.h"
 #include "slots/screen/SlotReelSpinner.h"
+#include "slots/screen/SlotsDropSpinner.h"
 #include "uitoolkit/EffectTypes.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
@@ -200,6 +201,7 @@ void StartMain::RegisterTypes() {
   SlotsGame::Quillmoor::SlotsInfoUICtrl::RegisterType();
   MoreGameUICtrl::RegisterType();
   PlayerHeadPicCtrl::RegisterType();
+  SlotsGame::Commom::SlotsDropSpinner::RegisterType();
 }
 
 void StartMain::Start() {

@@ -92,6 +92,10 @@ void SlotReelSpinner::DoStartSpin() {
   CFramework::SchudleManger::I()->PerFrame(spinUpdate_);
 }
 
+void SlotReelSpinner::EndTurning() {
+  if (spinUpdate_) CFramework::SchudleManger::I()->RemoveLoopSchudle(spinUpdate_);
+}
+
 bool SlotReelSpinner::SpinUpdate(float, int) {
   if (IsDestroyed()) return false;
   float speed = targetSpeed;
@@ -108,7 +112,7 @@ bool SlotReelSpinner::SpinUpdate(float, int) {
 void SlotReelSpinner::StopSpin(float acceleratTimeValue) {
   if (!isSpining) return;
   const float t = std::max(acceleratTimeValue, kMinStopSeconds);
-  if (spinUpdate_) CFramework::SchudleManger::I()->RemoveLoopSchudle(spinUpdate_);
+  EndTurning();
   SetAllowUpdateItem(false);
   isSpining = false;
   if (reelItems.empty()) return;

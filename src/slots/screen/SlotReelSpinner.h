@@ -107,6 +107,8 @@ class SlotReelSpinner : public CFramework::LoopScrollReel, public ISlotReelSpinn
   void PushToPool(vantor::Node* node);
   // Ends a landing or nudge still writing the cells' positions.
   void StopCellMotion();
+  // Ends the per-frame turning (the reel stays where it is).
+  void EndTurning();
 
   float startSpeed = 0;
   float targetSpeed = 0;
