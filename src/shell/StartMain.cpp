@@ -21,6 +21,7 @@
 #include "shell/FreeBounsCtrl.h"
 #include "shell/GameSetUICtrl.h"
 #include "shell/GameVipUICtrl.h"
+#include "shell/LevelMapCommonLogic.h"
 #include "shell/ListChargeUICtrl.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
@@ -191,6 +192,7 @@ void StartMain::RegisterTypes() {
   QuitUICtrl::RegisterType();
   RateGameUICtrl::RegisterType();
   PlayerLevelUpUICtrl::RegisterType();
+  LevelMapCommonLogic::RegisterType();
 }
 
 void StartMain::Start() {
@@ -278,14 +280,9 @@ void StartMain::StartGame() {
         return PlayerGD::r().IsBuyRemoveAd || (s.isInterAdLoaded && s.isInterAdLoaded());
       },
       [] {
-        Action openLobby = [] {
-          CFramework::UIManager::I()->OpenUI(UITypeDefine::LevelMapUI);
-          if (auto& after = services().afterLobbyOpened) {
-            after();
-          } else {
-            WelcomeUICtrl::Show(CFramework::UIManager::UIRoot(), nullptr);
-          }
-        };
+        // The lobby's own logic shows the terms and the other pop-ups once LoadingShowFinish
+        // arrives.
+        Action openLobby = [] { CFramework::UIManager::I()->OpenUI(UITypeDefine::LevelMapUI); };
         if (auto& show = services().showInterAd) {
           show(openLobby, nullptr);
         } else {

@@ -61,8 +61,6 @@ class StartMain : public vantor::Component {
     std::function<bool()> isInterAdLoaded;
     // Shows an interstitial: runs willShow at once in every case, then end (may be null).
     std::function<void(Action willShow, Action end)> showInterAd;
-    // Runs once the lobby panel has been opened (the lobby's pop-ups; by default the terms panel).
-    std::function<void()> afterLobbyOpened;
   };
   static Services& services();
   // Back to the defaults, the advert facade included.
