@@ -71,7 +71,9 @@ void LevelMapCommonLogic::OnEnable() {
   SchudleManger::I()->NextFrame([self] {
     if (!self || !self->node()->activeInHierarchy()) return;
     if (TopBarCtrl* bar = TopBarCtrl::I()) {
-      bar->InitShowToSet([] { GameSetUICtrl::Show(UIShowPos::LevelMap, nullptr); });
+      bar->InitUI([](TopBarCtrl* top) {
+        top->InitShowToSet([] { GameSetUICtrl::Show(UIShowPos::LevelMap, nullptr); });
+      });
     }
     if (!isShowLoading) self->DoLoadFinishThing();
   });

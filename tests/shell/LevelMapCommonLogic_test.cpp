@@ -334,8 +334,11 @@ TEST_F(LobbyLogicTest, SettingsButtonMusicAndStoreFollowTheOpening) {
   ASSERT_NE(set, nullptr);
   EXPECT_FALSE(set->activeSelf()) << "shown on the next frame";
   EXPECT_EQ(vantor::AudioRecorder::Events(vantor::AudioEventKind::Play, "background").size(), 1u);
+  EXPECT_EQ(Panel("LevelMapUI/TopBar/CoinText")->GetComponent<vantor::Text>()->text, "0");
   driver().Step(2);
   EXPECT_TRUE(set->activeSelf());
+  EXPECT_EQ(Panel("LevelMapUI/TopBar/CoinText")->GetComponent<vantor::Text>()->text, "3,000")
+      << "the counts are written with the button";
   EXPECT_FALSE(Panel("LevelMapUI/TopBar/Back")->activeSelf());
   ASSERT_TRUE(driver().Click(UIPath("LevelMapUI/TopBar/Set")));
   ASSERT_NE(Panel("GameSetUI"), nullptr);
