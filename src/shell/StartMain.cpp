@@ -15,6 +15,7 @@
 #include "player/AccountDataManager.h"
 #include "player/AdsSuperManager.h"
 #include "player/LoginManager.h"
+#include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
 #include "shell/ExchangeUICtrl.h"
@@ -205,8 +206,18 @@ void StartMain::Start() {
   vantor::Application::SetRunInBackground(true);
   InitData();
   InitManager();
+  if (quitListener_ < 0) {
+    quitListener_ = vantor::Application::AddQuitListener([](int) {
+      if (!PDM::Save()) vantor::Debug::LogError("quitting: the player's data could not all be written");
+    });
+  }
   PCF::DeleteTimeOutFile(ProjectDefine::HeadPicLocalCacheDir(), ProjectDefine::MonthTimeSpan);
   StartGame();
+}
+
+void StartMain::OnDestroy() {
+  if (quitListener_ >= 0) vantor::Application::RemoveQuitListener(quitListener_);
+  quitListener_ = -1;
 }
 
 void StartMain::ApplySettings() {

@@ -71,6 +71,7 @@ class StartMain : public vantor::Component {
   StartMainSettings settings;
 
   void Start() override;
+  void OnDestroy() override;
 
   // The loading panel's maximum time: 2 s in the editor, 5 s elsewhere.
   static float LoadingTime();
@@ -86,4 +87,8 @@ class StartMain : public vantor::Component {
   void InitData();
   void InitManager();
   void StartGame();
+
+  // Writes the player's data when the application is asked to quit by any path (the front's
+  // own quit key too), not only through the quit dialog.
+  int quitListener_ = -1;
 };

@@ -297,4 +297,22 @@ TEST_F(LobbyScenarioTest, QuitDialogEndsTheGameAndEverythingIsOnDisk) {
   EXPECT_EQ(PDM::GetCollectRecord().size(), 1u);
 }
 
+TEST_F(LobbyScenarioTest, QuittingByAnyPathKeepsAJustCollectedDailyBonus) {
+  Start();
+  ASSERT_TRUE(RunUntilShown("WelcomeUI"));
+  ASSERT_TRUE(Click("WelcomeUI/Content/Accept"));
+  ASSERT_TRUE(RunUntilShown("DailyBounsUI"));
+  driver().RunFor(3.4);
+  ASSERT_TRUE(Click("DailyBounsUI/Content/CollectButton"));
+  // The terminal's own quit key, before the deferred saves have run.
+  Application::Quit(0);
+
+  Restart();
+  ASSERT_TRUE(RunUntilQueueDone());
+  EXPECT_EQ(Shown("DailyBounsUI"), nullptr) << "collected today";
+  EXPECT_EQ(PlayerGD::r().CoinCount, 3500);
+  EXPECT_EQ(PlayerGD::r().NowVipPoint, 10);
+  EXPECT_EQ(PDM::GetCollectRecord().size(), 1u);
+}
+
 }  // namespace
