@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/HandlerAttribute.h"
+#include "framework/AppConst.h"
 #include "framework/MessageManger.h"
 #include "framework/PlayerInputManager.h"
 #include "framework/UIManager.h"
@@ -328,14 +329,17 @@ TEST_F(LobbyLogicTest, OncePerRunSetUpNamesTheNamelessPlayerAndAsksForOneVideo) 
 
 TEST_F(LobbyLogicTest, SettingsButtonMusicAndStoreFollowTheOpening) {
   MakeReturningPlayer();
+  CFramework::AppConst::Channel = CFramework::GameChannel::Google;
   LevelMapCommonLogic* logic = OpenFirstLobby();
   ASSERT_NE(logic, nullptr);
+  EXPECT_FALSE(VantorInAppPurchManager::I()->purchManager()) << "started on the first frame";
   vantor::Node* set = Panel("LevelMapUI/TopBar/Set");
   ASSERT_NE(set, nullptr);
   EXPECT_FALSE(set->activeSelf()) << "shown on the next frame";
   EXPECT_EQ(vantor::AudioRecorder::Events(vantor::AudioEventKind::Play, "background").size(), 1u);
   EXPECT_EQ(Panel("LevelMapUI/TopBar/CoinText")->GetComponent<vantor::Text>()->text, "0");
   driver().Step(2);
+  EXPECT_TRUE(VantorInAppPurchManager::I()->purchManager()) << "the channel's billing";
   EXPECT_TRUE(set->activeSelf());
   EXPECT_EQ(Panel("LevelMapUI/TopBar/CoinText")->GetComponent<vantor::Text>()->text, "3,000")
       << "the counts are written with the button";
@@ -401,6 +405,22 @@ TEST_F(LobbyLogicTest, NoBackKeyBeforeTheQueueNorAfterTheLobbyCloses) {
   driver().BackKey();
   driver().RunFor(0.5);
   EXPECT_EQ(Panel("QuitUI"), nullptr);
+}
+
+TEST_F(LobbyLogicTest, StartLevelMapTaskRunsTheQueueAgain) {
+  MakeReturningPlayer();
+  LevelMapCommonLogic* logic = OpenFirstLobby();
+  ASSERT_NE(RunUntilBuilt(logic), 0u);
+  driver().RunFor(1);
+  ASSERT_EQ(listener->frames.size(), 1u);
+  // A bonus not yet collected today by the time the queue is asked for again.
+  PDM::SaveCollectRecord(std::vector<ClientServerLib::DateTime>{});
+  MessageManger::SendMessage(ProjectMessage::StartLevelMapTask);
+  ASSERT_TRUE(RunUntilShown("DailyBounsUI"));
+  driver().RunFor(3.4);
+  ASSERT_TRUE(driver().Click(UIPath("DailyBounsUI/Content/CollectButton")));
+  ASSERT_TRUE(driver().RunUntil([&] { return listener->frames.size() == 2; }, 3));
+  EXPECT_EQ(CFramework::PlayerInputManager::I()->onAnglePress.Count(), 1u) << "still one quit listener";
 }
 
 }  // namespace
