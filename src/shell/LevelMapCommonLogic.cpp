@@ -5,6 +5,7 @@
 #include "framework/MessageManger.h"
 #include "framework/PlayerInputManager.h"
 #include "framework/SchudleManger.h"
+#include "framework/SoundManager.h"
 #include "framework/UIManager.h"
 #include "player/AdsSuperManager.h"
 #include "player/PDM.h"
@@ -90,7 +91,8 @@ void LevelMapCommonLogic::OnDisable() {
     registered_ = false;
   }
   DetachQuit();
-  QLMPCF::StopMusic(kMusic);
+  // The sound manager may already be gone when the whole scene is torn down.
+  if (CFramework::SoundManager::I()) QLMPCF::StopMusic(kMusic);
 }
 
 void LevelMapCommonLogic::InitMannager() {
