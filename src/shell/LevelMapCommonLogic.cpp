@@ -150,7 +150,8 @@ void LevelMapCommonLogic::DoAddTask() {
   if (PDM::TodayHaveRewward()) PCF::AddTask(LevelMapTask, [] { CheckShowDailyBouns(); });
   const PlayerGD& gd = PlayerGD::r();
   if (gd.GameRateSate == 0 &&
-      PlayerGD::InstallTimeSpan().Ticks() >= ClientServerLib::TimeSpan::FromHours(kRateInstallHours).Ticks() &&
+      PlayerGD::InstallTimeSpan().Ticks() >=
+          ClientServerLib::TimeSpan::FromHours(kRateInstallHours).Ticks() &&
       gd.PlayerLevel >= kRateMinLevel) {
     PCF::AddTask(LevelMapTask, [] { CheckShowRate(); });
   }
@@ -175,7 +176,8 @@ void LevelMapCommonLogic::CheckShowDailyBouns() {
 void LevelMapCommonLogic::CheckShowRate() {
   UIManager::I()->OpenUI(UITypeDefine::GameRateUI, nullptr, [](vantor::Node* panel) {
     if (!panel) return;
-    VantorExtention::AddCloseCallback(panel, VantorExtention::NodeCallback([](vantor::Node*) { NextStep(); }));
+    VantorExtention::AddCloseCallback(panel,
+                                      VantorExtention::NodeCallback([](vantor::Node*) { NextStep(); }));
   });
   // A prompt that could not be loaded is forgotten by the panel manager and would stop the
   // queue for good: go on without it.

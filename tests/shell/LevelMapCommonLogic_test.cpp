@@ -318,7 +318,8 @@ TEST_F(LobbyLogicTest, OncePerRunSetUpNamesTheNamelessPlayerAndAsksForOneVideo) 
   EXPECT_EQ(Panel("LevelMapUI/PlayerName")->GetComponent<vantor::Text>()->text, name);
   driver().Step(2);
   // Saved with the identity record on the next frame.
-  EXPECT_NE(CFramework::AccountDataManager::GetString("datakey_1", std::nullopt).value_or("").find(name), std::string::npos);
+  EXPECT_NE(CFramework::AccountDataManager::GetString("datakey_1", std::nullopt).value_or("").find(name),
+            std::string::npos);
 
   CloseLobby();
   OpenLobby();

@@ -222,7 +222,8 @@ TEST_F(LobbyScenarioTest, ReturningTheSameDayAndTheNextDayKeepsWhatWasEarned) {
   EXPECT_EQ(PlayerGD::r().NowVipPoint, 10);
   EXPECT_EQ(PlayerData::r().Name, name);
   ASSERT_EQ(PDM::GetCollectRecord().size(), 1u);
-  EXPECT_TRUE(ClientServerLib::TimeHelper::IsSameDay(PDM::GetCollectRecord()[0], ClientServerLib::TimeHelper::Now()));
+  EXPECT_TRUE(
+      ClientServerLib::TimeHelper::IsSameDay(PDM::GetCollectRecord()[0], ClientServerLib::TimeHelper::Now()));
   driver().RunFor(1);
   EXPECT_EQ(TextOf("LevelMapUI/TopBar/CoinText"), "3,500");
   driver().RunFor(2);

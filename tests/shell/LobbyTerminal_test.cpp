@@ -139,10 +139,9 @@ TEST(LobbyTerminalTest, AdvertTermsDailyBonusCoinsAndQuitDialog) {
   vantor::testing::TempFolder data;
   LobbyTmux tmux;
   // Tall enough for the lobby and a pop-up over it.
-  LobbyRunResult started =
-      tmux.Tmux({"new-session", "-d", "-s", "game", "-x", "100", "-y", "48", "env",
-                 "TARNWICK_DATA_DIR=" + data.path().string(), binary, ";", "set-option", "-g",
-                 "remain-on-exit", "on"});
+  LobbyRunResult started = tmux.Tmux({"new-session", "-d", "-s", "game", "-x", "100", "-y", "48", "env",
+                                      "TARNWICK_DATA_DIR=" + data.path().string(), binary, ";", "set-option",
+                                      "-g", "remain-on-exit", "on"});
   ASSERT_EQ(started.status, 0) << "tmux did not start";
   ASSERT_TRUE(WithinSeconds(20, [&] { return tmux.Shows("┌─ LevelMapUI"); })) << tmux.Screen();
 
