@@ -145,13 +145,19 @@ TEST(LobbyTerminalTest, AdvertTermsDailyBonusCoinsAndQuitDialog) {
   ASSERT_EQ(started.status, 0) << "tmux did not start";
   ASSERT_TRUE(WithinSeconds(20, [&] { return tmux.Shows("┌─ LevelMapUI"); })) << tmux.Screen();
 
-  // The start-up interstitial over the lobby (the advert stand-in always serves one): the
-  // player closes it.
-  ASSERT_TRUE(WithinSeconds(20, [&] { return tmux.Shows("┌─ SimulatedAd"); })) << tmux.Screen();
-  const std::string close = tmux.SettledKey("Close", "SimulatedAd");
-  ASSERT_FALSE(close.empty()) << tmux.Screen();
-  tmux.Send(close);
-  ASSERT_TRUE(WithinSeconds(15, [&] { return !tmux.Shows("┌─ SimulatedAd"); })) << tmux.Screen();
+  // The start-up interstitial over the lobby (the advert stand-in always serves one) and, a
+  // moment later, the terms under it. Once both are up the keys stay put; the player closes
+  // the advert (pressing again if a key shifted under the first press).
+  ASSERT_TRUE(WithinSeconds(20, [&] { return tmux.Shows("┌─ SimulatedAd") && tmux.Shows("┌─ WelcomeUI"); }))
+      << tmux.Screen();
+  bool adClosed = false;
+  for (int attempt = 0; attempt < 3 && !adClosed; ++attempt) {
+    const std::string close = tmux.SettledKey("Close", "SimulatedAd");
+    ASSERT_FALSE(close.empty()) << tmux.Screen();
+    tmux.Send(close);
+    adClosed = WithinSeconds(10, [&] { return !tmux.Shows("┌─ SimulatedAd"); });
+  }
+  ASSERT_TRUE(adClosed) << tmux.Screen();
 
   // A first run: the terms.
   ASSERT_TRUE(WithinSeconds(20, [&] { return tmux.Shows("┌─ WelcomeUI"); })) << tmux.Screen();
