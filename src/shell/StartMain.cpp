@@ -16,12 +16,14 @@
 #include "player/AdsSuperManager.h"
 #include "player/AppInstallManager.h"
 #include "player/LoginManager.h"
+#include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
 #include "shell/ExchangeUICtrl.h"
 #include "shell/FreeBounsCtrl.h"
 #include "shell/GameSetUICtrl.h"
 #include "shell/GameVipUICtrl.h"
+#include "shell/LevelMapCommonLogic.h"
 #include "shell/ListChargeUICtrl.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/MoreGameUICtrl.h"
@@ -202,6 +204,7 @@ void StartMain::RegisterTypes() {
   MoreGameUICtrl::RegisterType();
   PlayerHeadPicCtrl::RegisterType();
   SlotsGame::Commom::SlotsDropSpinner::RegisterType();
+  LevelMapCommonLogic::RegisterType();
 }
 
 void StartMain::Start() {
@@ -214,8 +217,18 @@ void StartMain::Start() {
   vantor::Application::SetRunInBackground(true);
   InitData();
   InitManager();
+  if (quitListener_ < 0) {
+    quitListener_ = vantor::Application::AddQuitListener([](int) {
+      if (!PDM::Save()) vantor::Debug::LogError("quitting: the player's data could not all be written");
+    });
+  }
   PCF::DeleteTimeOutFile(ProjectDefine::HeadPicLocalCacheDir(), ProjectDefine::MonthTimeSpan);
   StartGame();
+}
+
+void StartMain::OnDestroy() {
+  if (quitListener_ >= 0) vantor::Application::RemoveQuitListener(quitListener_);
+  quitListener_ = -1;
 }
 
 void StartMain::ApplySettings() {
@@ -293,14 +306,9 @@ void StartMain::StartGame() {
         return PlayerGD::r().IsBuyRemoveAd || (s.isInterAdLoaded && s.isInterAdLoaded());
       },
       [] {
-        Action openLobby = [] {
-          CFramework::UIManager::I()->OpenUI(UITypeDefine::LevelMapUI);
-          if (auto& after = services().afterLobbyOpened) {
-            after();
-          } else {
-            WelcomeUICtrl::Show(CFramework::UIManager::UIRoot(), nullptr);
-          }
-        };
+        // The lobby's own logic shows the terms and the other pop-ups once LoadingShowFinish
+        // arrives.
+        Action openLobby = [] { CFramework::UIManager::I()->OpenUI(UITypeDefine::LevelMapUI); };
         if (auto& show = services().showInterAd) {
           show(openLobby, nullptr);
         } else {

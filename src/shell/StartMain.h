@@ -61,8 +61,6 @@ class StartMain : public vantor::Component {
     std::function<bool()> isInterAdLoaded;
     // Shows an interstitial: runs willShow at once in every case, then end (may be null).
     std::function<void(Action willShow, Action end)> showInterAd;
-    // Runs once the lobby panel has been opened (the lobby's pop-ups; by default the terms panel).
-    std::function<void()> afterLobbyOpened;
   };
   static Services& services();
   // Back to the defaults, the advert facade included.
@@ -73,6 +71,7 @@ class StartMain : public vantor::Component {
   StartMainSettings settings;
 
   void Start() override;
+  void OnDestroy() override;
 
   // The loading panel's maximum time: 2 s in the editor, 5 s elsewhere.
   static float LoadingTime();
@@ -88,4 +87,8 @@ class StartMain : public vantor::Component {
   void InitData();
   void InitManager();
   void StartGame();
+
+  // Writes the player's data when the application is asked to quit by any path (the front's
+  // own quit key too), not only through the quit dialog.
+  int quitListener_ = -1;
 };

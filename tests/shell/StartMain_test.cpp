@@ -18,6 +18,7 @@
 #include "player/PlayerData.h"
 #include "player/PlayerGD.h"
 #include "player/PlayerGOD.h"
+#include "shell/LevelMapCommonLogic.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
 #include "shell/ProjectDefine.h"
@@ -55,6 +56,7 @@ void ResetStores() {
   PlayerData::Set(nullptr);
   PlayerGD::Set(nullptr);
   PlayerGOD::Set(nullptr);
+  LevelMapCommonLogic::ResetForTests();
 }
 
 // The start without adverts: these tests script the advert seams themselves.
@@ -177,6 +179,9 @@ TEST_F(StartMainTest, FirstStartLoadsForFiveSecondsThenShowsLobbyAndTerms) {
   double end = started.RunUntilLoaded();
   EXPECT_NEAR(end, 5.0, 0.1);
   EXPECT_NE(started.Find(kLobby), nullptr);
+  // The lobby's pop-ups start 0.5 s after the loading panel has finished.
+  EXPECT_EQ(started.Find(kTerms), nullptr);
+  started.driver.RunFor(0.6);
   EXPECT_NE(started.Find(kTerms), nullptr);
   EXPECT_FALSE(LoadUICtrl::I);
 }
@@ -237,6 +242,7 @@ TEST_F(StartMainTest, TermsShownOnlyUntilAcceptedAndDataResetAsksAgain) {
   {
     StartedGame started;
     started.RunUntilLoaded();
+    started.driver.RunFor(0.6);
     EXPECT_NE(started.Find(kLobby), nullptr);
     EXPECT_EQ(started.Find(kTerms), nullptr);
     EXPECT_TRUE(PlayerPrefs::HasKey("SoundSwitch"));
@@ -249,6 +255,7 @@ TEST_F(StartMainTest, TermsShownOnlyUntilAcceptedAndDataResetAsksAgain) {
   EXPECT_FALSE(PlayerPrefs::HasKey("SoundSwitch"));
   EXPECT_TRUE(AppConst::IsClearnData);
   started.RunUntilLoaded();
+  started.driver.RunFor(0.6);
   EXPECT_NE(started.Find(kTerms), nullptr);
 }
 
