@@ -38,6 +38,12 @@
 #include "slots/quillmoor/LevelMapUICtrl.h"
 #include "slots/quillmoor/SlotsInfoUICtrl.h"
 #include "slots/screen/SlotReelSpinner.h"
+#include "slots/quillmoor/BigBounsGameContentCtrl.h"
+#include "slots/quillmoor/QLMPayoutUICtrl.h"
+#include "slots/quillmoor/QLMTopBarCtrl.h"
+#include "slots/quillmoor/QuillmoorBetUICtrl.h"
+#include "slots/quillmoor/QuillmoorGameContent.h"
+#include "slots/quillmoor/Triplex4GameContentCtrl.h"
 #include "uitoolkit/EffectTypes.h"
 #include "uitoolkit/HoldEventListener.h"
 #include "uitoolkit/IconValueCtrl.h"
@@ -195,6 +201,12 @@ void StartMain::RegisterTypes() {
   PlayerLevelUpUICtrl::RegisterType();
   SlotsGame::Commom::SlotReelSpinner::RegisterType();
   SlotsGame::Quillmoor::SlotsInfoUICtrl::RegisterType();
+  SlotsGame::Quillmoor::QuillmoorGameContent::RegisterType();
+  SlotsGame::Quillmoor::Triplex4GameContentCtrl::RegisterType();
+  SlotsGame::Quillmoor::BigBounsGameContentCtrl::RegisterType();
+  SlotsGame::Quillmoor::QuillmoorBetUICtrl::RegisterType();
+  SlotsGame::Quillmoor::QLMPayoutUICtrl::RegisterType();
+  SlotsGame::Quillmoor::QLMTopBarCtrl::RegisterType();
 }
 
 void StartMain::Start() {

@@ -74,8 +74,8 @@ TEST(AnimationTemplateTest, DescriptionsThatDoNotFitAreRefusedWithAnError) {
   };
   for (const char* clip : bad) {
     testing::LogCapture log;
-    std::string json = std::string(R"({"name": "N", "components": [{"type": "Animation", "clip": )") + clip +
-                       "}]}";
+    std::string json =
+        std::string(R"({"name": "N", "components": [{"type": "Animation", "clip": )") + clip + "}]}";
     Node* n = Instantiate(NodeTemplate::Parse(json, "N"));
     ASSERT_NE(n, nullptr) << clip;
     auto* clips = n->GetComponent<Animation>();

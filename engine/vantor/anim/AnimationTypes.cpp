@@ -30,12 +30,18 @@ bool ReadWrapMode(const nlohmann::json& j, WrapMode& out) {
   }
   if (!j.is_string()) return false;
   const std::string s = j.get<std::string>();
-  if (s == "Default") out = WrapMode::Default;
-  else if (s == "Once") out = WrapMode::Once;
-  else if (s == "Loop") out = WrapMode::Loop;
-  else if (s == "PingPong") out = WrapMode::PingPong;
-  else if (s == "ClampForever") out = WrapMode::ClampForever;
-  else return false;
+  if (s == "Default")
+    out = WrapMode::Default;
+  else if (s == "Once")
+    out = WrapMode::Once;
+  else if (s == "Loop")
+    out = WrapMode::Loop;
+  else if (s == "PingPong")
+    out = WrapMode::PingPong;
+  else if (s == "ClampForever")
+    out = WrapMode::ClampForever;
+  else
+    return false;
   return true;
 }
 
