@@ -159,15 +159,14 @@ void BigBounsGameContentCtrl::RunBounsStep() {
     if (!self || !self->_startBounsTip) return nullptr;
     return self->_startBounsTip->GetComponentInChildren<vantor::Animation>(true);
   };
+  // The announcement shows in the step itself; the rest is timed from here.
+  if (_startBounsTip) {
+    _startBounsTip->SetActive(true);
+    AnimationExtent::OrderPlay(tipClip());
+  }
   sequence_.Kill();
   sequence_ = vantor::DOTween::Sequence().SetLink(this);
-  sequence_
-      .AppendCallback([self, tipClip] {
-        if (!self || !self->_startBounsTip) return;
-        self->_startBounsTip->SetActive(true);
-        AnimationExtent::OrderPlay(tipClip());
-      })
-      .AppendInterval(1.0f)
+  sequence_.AppendInterval(1.0f)
       .AppendCallback([self, tipClip] {
         if (!self) return;
         AnimationExtent::ReserverPlay(tipClip());
