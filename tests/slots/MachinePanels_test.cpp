@@ -260,5 +260,27 @@ TEST_F(MachinePanelsTest, DestroyingTheMachineMidSpinLeavesNothingRunning) {
   EXPECT_NE(Find("Canvas/UIRoot/LevelMapUI"), nullptr);
 }
 
+TEST_F(MachinePanelsTest, LeavingTheMachineUnderAWinBannerClosesTheBanner) {
+  ASSERT_NE(OpenMachine(3), nullptr);
+  QuillmoorGameMain* flow = QuillmoorGameMain::I;
+  ASSERT_NE(flow, nullptr);
+  // The chain waits on the tip layer's banner of a big win.
+  QuillmoorGameMain::ShowWinBanner = nullptr;
+  flow->GameMainState = SGMState::SpinTask;
+  int closed = 0;
+  TipUIManagerCtrl::I()->ShowSlotWinTip(SlotsGame::Commom::WinType::Big, 50000, true, 5, [&] { ++closed; });
+  Node* banner = TipUIManagerCtrl::I()->_bigWinTip.Get();
+  ASSERT_TRUE(banner && banner->activeSelf());
+  driver().RunFor(0.5);
+  // The banner covers the screen; the panel goes by the back action all the same.
+  SlotsGame::Quillmoor::MachineContentCore::BackToLobby();
+  driver().RunFor(1.5);
+  EXPECT_EQ(Find(PanelPath()), nullptr);
+  EXPECT_FALSE(banner->activeSelf());
+  EXPECT_EQ(closed, 1);
+  driver().RunFor(6);
+  EXPECT_EQ(closed, 1);
+}
+
 }  // namespace
 }  // namespace machine_panels

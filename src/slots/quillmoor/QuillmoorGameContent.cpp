@@ -6,6 +6,7 @@
 #include "framework/Util.h"
 #include "player/AdsSuperManager.h"
 #include "shell/ProjectExtent.h"
+#include "shell/TipUIManagerCtrl.h"
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/QLMPCF.h"
@@ -108,6 +109,13 @@ void MachineContentCore::StartEnd() {
 }
 
 void MachineContentCore::TearDown() {
+  // A banner of this machine's last win would otherwise stay up over the next screen; its
+  // close callback finds the flow gone and continues nothing.
+  if (gameMain && !gameMain->IsDestroyed() && gameMain->GameMainState == Commom::SGMState::SpinTask) {
+    if (TipUIManagerCtrl* tip = TipUIManagerCtrl::_instance.Get()) {
+      if (tip->_bigWinTip && tip->_bigWinTip->activeSelf()) tip->DoSlotWinTipClose();
+    }
+  }
   if (uiCtrl) {
     uiCtrl->Destroy();
     if (QuillmoorGameMainUI::Base::I == uiCtrl.get()) QuillmoorGameMainUI::Base::I = nullptr;
