@@ -13,6 +13,7 @@
 #include "shell/TopBarCtrl.h"
 #include "slots/MachinePanelTestSupport.h"
 #include "slots/quillmoor/QLMPCF.h"
+#include "slots/quillmoor/QLMTopBarCtrl.h"
 #include "slots/quillmoor/QuillmoorGameContent.h"
 #include "slots/screen/SlotReelSpinner.h"
 #include "uitoolkit/HoldEventListener.h"
@@ -258,6 +259,40 @@ TEST_F(MachinePanelsTest, DestroyingTheMachineMidSpinLeavesNothingRunning) {
   EXPECT_EQ(PlayerGD::r().CoinCount, coins) << "no reward of a machine that is gone";
   EXPECT_TRUE(PCF::TaskIsFinish(SlotsGame::Commom::SGMTask::UserSpinFnish));
   EXPECT_NE(Find("Canvas/UIRoot/LevelMapUI"), nullptr);
+}
+
+TEST_F(MachinePanelsTest, TheModuleTopBarOpensTheStoreAndTheVipPanel) {
+  ASSERT_NE(OpenMachine(0), nullptr);
+  auto* bar = Find(PanelPath() + "/TopBar")->GetComponent<SlotsGame::Quillmoor::QLMTopBarCtrl>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(SlotsGame::Quillmoor::QLMTopBarCtrl::I.Get(), bar);
+  ASSERT_TRUE(bar->_coinAdd && bar->_vip && bar->_home);
+  // The back button is the only one of the common bar's action buttons.
+  EXPECT_TRUE(Find(PanelPath() + "/TopBar/Back"));
+  EXPECT_FALSE(Find(PanelPath() + "/TopBar/Set"));
+
+  ASSERT_TRUE(driver().Click(PanelPath() + "/TopBar/Coin/CoinAdd"));
+  driver().Step(2);
+  EXPECT_NE(CFramework::UIManager::I()->FindItem(UITypeDefine::GameChargeUI), nullptr);
+  CFramework::UIManager::I()->Close(UITypeDefine::GameChargeUI, true, true);
+  ASSERT_TRUE(driver().Click(PanelPath() + "/TopBar/Vip"));
+  driver().Step(2);
+  EXPECT_NE(CFramework::UIManager::I()->FindItem(UITypeDefine::GameVipUI), nullptr);
+  CFramework::UIManager::I()->Close(UITypeDefine::GameVipUI, true, true);
+
+  // The modes: the VIP button for the set mode, the home button (which does nothing) for back.
+  bar->ShowTopBarType(SlotsGame::Quillmoor::TopBarType::BackType);
+  EXPECT_FALSE(bar->_vip->node()->activeSelf());
+  ASSERT_TRUE(bar->_home->node()->activeSelf());
+  ASSERT_TRUE(driver().Click(PanelPath() + "/TopBar/Home"));
+  driver().Step(2);
+  EXPECT_NE(Find(PanelPath()), nullptr);
+  bar->ShowTopBarType(SlotsGame::Quillmoor::TopBarType::SetType);
+  EXPECT_TRUE(bar->_vip->node()->activeSelf());
+  EXPECT_FALSE(bar->_home->node()->activeSelf());
+  bar->ShowTopBarType(SlotsGame::Quillmoor::TopBarType::None);
+  EXPECT_FALSE(bar->_vip->node()->activeSelf());
+  EXPECT_FALSE(bar->_home->node()->activeSelf());
 }
 
 TEST_F(MachinePanelsTest, LeavingTheMachineUnderAWinBannerClosesTheBanner) {
