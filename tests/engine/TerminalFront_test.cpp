@@ -1,14 +1,9 @@
 // End-to-end: the built executable in a real terminal (a detached tmux session). This one
 // test waits on the wall clock (bounded), because it watches another process.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -16,114 +11,15 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-
-extern char** environ;
+#include "support/TmuxSession.h"
 
 namespace vantor {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-// Runs argv (no shell) and collects its standard output.
-Outcome RunProgram(const std::vector<std::string>& args) {
-  Outcome result;
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  // Not inside any tmux the tests may run under.
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "TMUX=", 5) != 0) envStore.emplace_back(*e);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  if (rc == 0) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  ::close(pipeFds[0]);
-  return result;
-}
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  std::string all = path;
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t colon = all.find(':', start);
-    std::string dir = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return false;
-}
-
-// A tmux server of its own (its own socket), killed when the test ends.
-class TmuxSession {
- public:
-  TmuxSession() : socket_("vantor-front-" + std::to_string(::getpid()) + "-" + std::to_string(serial_++)) {}
-  ~TmuxSession() { Tmux({"kill-server"}); }
-  TmuxSession(const TmuxSession&) = delete;
-  TmuxSession& operator=(const TmuxSession&) = delete;
-
-  Outcome Tmux(std::vector<std::string> args) const {
-    std::vector<std::string> argv = {"tmux", "-L", socket_, "-f", "/dev/null"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv);
-  }
-  // Polls `probe` every 50 ms for up to `seconds`; true once it holds.
-  template <typename Probe>
-  static bool Within(double seconds, Probe probe) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (probe()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return probe();
-  }
-  std::string Screen() const { return Tmux({"capture-pane", "-p", "-t", "game"}).output; }
-  bool PaneDead() const {
-    return Tmux({"display-message", "-p", "-t", "game", "#{pane_dead}"}).output == "1\n";
-  }
-  // Waits for the game to end; then its exit status as tmux saw it ("" when tmux marked the
-  // pane dead on the terminal's close and had not reaped the process yet).
-  bool Ended(std::string& status) const {
-    if (!Within(10, [&] { return PaneDead(); })) return false;
-    Within(2, [&] { return StatusText() != "\n"; });
-    status = StatusText();
-    if (!status.empty() && status.back() == '\n') status.pop_back();
-    return true;
-  }
-
- private:
-  std::string StatusText() const {
-    return Tmux({"display-message", "-p", "-t", "game", "#{pane_dead_status}"}).output;
-  }
-  static inline int serial_ = 0;
-  std::string socket_;
-};
+using termtest::OnPath;
+using termtest::Outcome;
+using termtest::RunProgram;
+using termtest::TmuxSession;
 
 class TerminalFrontTest : public ::testing::Test {
  protected:
