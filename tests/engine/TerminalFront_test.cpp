@@ -18,7 +18,6 @@ namespace {
 
 using termtest::OnPath;
 using termtest::Outcome;
-using termtest::RunProgram;
 using termtest::TmuxSession;
 
 class TerminalFrontTest : public ::testing::Test {
