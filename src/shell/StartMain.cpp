@@ -38,10 +38,16 @@
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/AccountSpinCountStore.h"
+#include "slots/quillmoor/BigBounsGameContentCtrl.h"
 #include "slots/quillmoor/DailyBounsUICtrl.h"
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/LevelMapUICtrl.h"
+#include "slots/quillmoor/QLMPayoutUICtrl.h"
+#include "slots/quillmoor/QLMTopBarCtrl.h"
+#include "slots/quillmoor/QuillmoorBetUICtrl.h"
+#include "slots/quillmoor/QuillmoorGameContent.h"
 #include "slots/quillmoor/SlotsInfoUICtrl.h"
+#include "slots/quillmoor/Triplex4GameContentCtrl.h"
 #include "slots/screen/SlotReelSpinner.h"
 #include "slots/screen/SlotsDropSpinner.h"
 #include "uitoolkit/EffectTypes.h"
@@ -205,6 +211,12 @@ void StartMain::RegisterTypes() {
   PlayerHeadPicCtrl::RegisterType();
   SlotsGame::Commom::SlotsDropSpinner::RegisterType();
   LevelMapCommonLogic::RegisterType();
+  SlotsGame::Quillmoor::QuillmoorGameContent::RegisterType();
+  SlotsGame::Quillmoor::Triplex4GameContentCtrl::RegisterType();
+  SlotsGame::Quillmoor::BigBounsGameContentCtrl::RegisterType();
+  SlotsGame::Quillmoor::QuillmoorBetUICtrl::RegisterType();
+  SlotsGame::Quillmoor::QLMPayoutUICtrl::RegisterType();
+  SlotsGame::Quillmoor::QLMTopBarCtrl::RegisterType();
 }
 
 void StartMain::Start() {

@@ -64,6 +64,7 @@ class Animation : public Component {
 
   // The default clip; setting one also adds it under its name.
   AnimationClip* clip() const { return defaultClip_.get(); }
+  const std::shared_ptr<AnimationClip>& clipPtr() const { return defaultClip_; }
   void SetClip(std::shared_ptr<AnimationClip> clip);
 
   // Adds a clip under `name` (the clip's own name when empty); an existing state of that name

@@ -1,5 +1,6 @@
 // Registers the engine's UI components with the type registry, so templates can create and
 // configure them and live nodes carrying them can be copied.
+#include "vantor/anim/ClipField.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/Controls.h"
@@ -130,6 +131,7 @@ void RegisterEngineTypes() {
       .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
       .Field("lineSpacing", &Text::lineSpacing);
   RegisterUiControlTypes();
+  RegisterAnimationTypes();
   TypeRegistry::Register<ScrollRect>("ScrollRect")
       .Field("content", &ScrollRect::content)
       .Field("viewport", &ScrollRect::viewport)
