@@ -212,15 +212,20 @@ class MachineScenarioTest : public ::testing::Test {
            CFramework::MessageManger::PendingCount() == 0 && Shown(SpinButton()) &&
            QuillmoorGameMainUI::Base::I->SpinButton->IsInteractable();
   }
-  // Runs `seconds` frame by frame; the number of spins that started meanwhile.
-  int RunCountingSpins(double seconds) {
+  // Runs `seconds` frame by frame; the number of spins that started meanwhile. `debited`
+  // counts those whose frame took exactly the bet `bet` from the coins.
+  int RunCountingSpins(double seconds, int64_t bet = 0, int* debited = nullptr) {
     int spins = 0;
     bool idle = Ready();
     for (int f = driver().FramesFor(seconds); f > 0; --f) {
+      const int64_t coins = PlayerGD::r().CoinCount;
       driver().Step(1);
       const bool spinning =
           QuillmoorGameMain::I && QuillmoorGameMain::I->GameMainState != SGMState::ReadingSpin;
-      if (spinning && idle) ++spins;
+      if (spinning && idle) {
+        ++spins;
+        if (debited && coins - PlayerGD::r().CoinCount == bet) ++*debited;
+      }
       idle = !spinning;
     }
     return spins;
@@ -278,10 +283,11 @@ TEST_F(MachineScenarioTest, OpenSpinPlayAutomaticallyGoBackQuitAndRestart) {
   driver().Release(kRoot + SpinButton());
   const std::string stopAuto = Machine() + "/Content/QuillmoorBetUI/StopAuto";
   EXPECT_NE(Shown(stopAuto), nullptr);
-  const int autoSpins = RunCountingSpins(20);
+  int debited = 0;
+  const int autoSpins = RunCountingSpins(20, bet, &debited);
   EXPECT_GE(autoSpins, 3) << "several spins in 20 s";
+  EXPECT_EQ(debited, autoSpins) << "each took the bet";
   EXPECT_TRUE(flow->IsAutoSpin);
-  EXPECT_NE(PlayerGD::r().CoinCount, beforeAuto);
   ASSERT_TRUE(Click(stopAuto));
   EXPECT_FALSE(flow->IsAutoSpin);
   ASSERT_TRUE(RunUntilReady());
