@@ -188,6 +188,35 @@ TEST_F(ScreenTextTest, HotKeysFollowTheTreeAndSkipReservedKeys) {
   EXPECT_NE(full.Text().find("( ) X29"), std::string::npos);
 }
 
+// A control that takes the press and release itself, as a spin button that tells a tap from
+// a hold does.
+class PressPad : public Selectable {};
+
+TEST_F(ScreenTextTest, OtherPressableControlsGetKeysLikeButtons) {
+  Node* panel = MakeBox("Machine", root, {1000, 600});
+  MakeButton("Bet", panel, "BET +", {-300, 0});
+  Node* spin = MakeBox("Spin", panel, {200, 80}, {0, 0});
+  auto* pad = spin->AddComponent<PressPad>();
+  Node* label = Node::Create("Label", spin);
+  RectTransform::Stretch(*label);
+  label->AddComponent<Text>()->text = "SPIN";
+  MakeBox("Bare", panel, {100, 80}, {300, 0})->AddComponent<PressPad>();
+  driver.Step(1);
+  ScreenTextFrame frame = Render(60);
+  ASSERT_EQ(frame.hotKeys.size(), 3u);
+  EXPECT_EQ(frame.Find('2')->path, "Canvas/UIRoot/Machine/Spin");
+  EXPECT_EQ(frame.Find('2')->label, "SPIN");
+  EXPECT_EQ(frame.Find('3')->label, "Bare") << "no label under it: its name";
+  EXPECT_NE(frame.Text().find("(2) SPIN"), std::string::npos) << frame.Text();
+  EXPECT_EQ(frame.Text().find("(2) SPIN SPIN"), std::string::npos) << "its label is drawn once";
+
+  pad->SetInteractable(false);
+  driver.Step(1);
+  ScreenTextFrame locked = Render(60);
+  EXPECT_FALSE(locked.Find('2')->interactable);
+  EXPECT_NE(locked.Text().find("(-) SPIN"), std::string::npos) << locked.Text();
+}
+
 TEST_F(ScreenTextTest, LeavesOutWhatIsNotOnScreen) {
   Node* panel = MakeBox("List", root, {600, 1000});
   // A viewport showing two of five rows, as a scroll list does.

@@ -411,6 +411,16 @@ class Collector {
       add("[" + (text.empty() ? std::string(" ") : text) + (field->isFocused() ? "_" : "") + "]");
       return;
     }
+    // Any other selectable control takes the pointer's press and release itself (a control
+    // that tells a tap from a hold, say): a pressable control like a button, so it gets a key.
+    if (Selectable* pressable = Enabled<Selectable>(node)) {
+      if (visible()) {
+        std::string label = Flat(LabelUnder(node));
+        if (label.empty()) label = Flat(ScreenText::Sanitize(node->name()));
+        add(KeyFor(node, label, pressable->IsInteractable()) + " " + label);
+      }
+      return;
+    }
     for (Text* t : node->GetComponents<Text>()) {
       if (Shown(t)) add(TextOf(*t));
     }
