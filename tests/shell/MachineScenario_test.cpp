@@ -26,6 +26,7 @@
 #include "player/PlayerGOD.h"
 #include "shell/LevelMapCommonLogic.h"
 #include "shell/PCF.h"
+#include "shell/ScenarioTestSupport.h"
 #include "shell/StartMain.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
@@ -49,144 +50,16 @@
 
 namespace {
 
-using ClientServerLib::DateTime;
+using namespace scenariotest;
 using SlotsGame::Commom::SGMState;
 using SlotsGame::Quillmoor::LevelMapUICtrl;
 using SlotsGame::Quillmoor::QuillmoorGameMain;
 using SlotsGame::Quillmoor::QuillmoorGameMainUI;
-using vantor::Application;
-using vantor::PlayerPrefs;
 
-constexpr const char* kRoot = "Canvas/UIRoot/";
-// 2026-03-04 05:06:07 UTC (13:06 in the zone the tests pin).
-constexpr int64_t kFirstStartTicks = 639081975670000000;
-constexpr int64_t kTicksPerSecond = 10000000;
-
-void DropMachineScenarioStores() {
-  CFramework::AccountDataManager::ResetForTests();
-  PlayerRecordSaves::ResetForTests();
-  PDM::ResetForTests();
-  PlayerData::Set(nullptr);
-  PlayerGD::Set(nullptr);
-  PlayerGOD::Set(nullptr);
-}
-
-class MachineScenarioTest : public ::testing::Test {
+// The scenario fixture with a machine's helpers: open one from the lobby, wait for it, count
+// its spins.
+class MachineScenarioTest : public GameScenarioTest {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-    vantor::Debug::SetEchoToStderr(false);
-    Application::Reset();
-    Application::SetPersistentDataPath(data_.str());
-    PlayerPrefs::ResetForTests();
-    DropMachineScenarioStores();
-    CFramework::AppConst::ResetDefaults();
-    StartMain::ResetServices();
-    WelcomeUICtrl::SetQuitGame({});
-    LevelMapCommonLogic::ResetForTests();
-    vantor::AdSimulation::ResetSettings();
-    AdsSuperManager::IsCloseAds = false;
-    savedRoot_ = vantor::Resources::Root();
-    savedEntry_ = *UITypeDefine::GameMain;
-    vantor::Resources::SetRoot(TARNWICK_RESOURCES_DIR);
-    ClientServerLib::TimeHelper::SetClock([this] { return Now(); });
-    vantor::WallClock::SetSource([this] { return (Now() - DateTime::UnixEpochTicks) / 10000; });
-  }
-  void TearDown() override {
-    driver_.reset();
-    QuillmoorGameMain::LevelConfig = nullptr;
-    UITypeDefine::GameMain->abName = savedEntry_.abName;
-    UITypeDefine::GameMain->assetName = savedEntry_.assetName;
-    vantor::WallClock::SetSource({});
-    ClientServerLib::TimeHelper::SetClock({});
-    vantor::Resources::SetRoot(savedRoot_);
-    vantor::AdSimulation::ResetSettings();
-    LevelMapCommonLogic::ResetForTests();
-    WelcomeUICtrl::SetQuitGame({});
-    StartMain::ResetServices();
-    CFramework::AppConst::ResetDefaults();
-    DropMachineScenarioStores();
-    PlayerPrefs::ResetForTests();
-    Application::Reset();
-    vantor::Debug::SetEchoToStderr(true);
-    if (savedTz_) {
-      setenv("TZ", savedTz_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
-  // The clock follows the virtual time of the run, on from where the last run stopped.
-  int64_t Now() const {
-    const double run = driver_ ? vantor::Time::time() : 0.0;
-    return clockBase_ + static_cast<int64_t>(run * kTicksPerSecond);
-  }
-
-  // Starts the game in a fresh world, as the executable does.
-  void Start() {
-    driver_ = std::make_unique<vantor::HeadlessDriver>();
-    vantor::Canvas::CreateRoot();
-    vantor::Node::Create("StartMain")->AddComponent<StartMain>();
-  }
-  // The process ends (only what the game wrote by now survives), `away` seconds pass, and the
-  // game starts again over the same data folder.
-  void Restart(double away = 60) {
-    clockBase_ = Now() + static_cast<int64_t>(away * kTicksPerSecond);
-    driver_.reset();
-    DropMachineScenarioStores();
-    Application::Reset();
-    Application::SetPersistentDataPath(data_.str());
-    PlayerPrefs::Reload();
-    LevelMapCommonLogic::ResetForTests();
-    StartMain::ResetServices();
-    Start();
-  }
-
-  vantor::HeadlessDriver& driver() { return *driver_; }
-  static vantor::Node* Shown(const std::string& path) {
-    return vantor::World::Current()->FindActive(kRoot + path);
-  }
-  static std::string TextOf(const std::string& path) {
-    vantor::Node* n = Shown(path);
-    auto* text = n ? n->GetComponent<vantor::Text>() : nullptr;
-    return text ? text->text : std::string("<none>");
-  }
-  bool Click(const std::string& path) { return driver().Click(kRoot + path); }
-  static bool AdOnScreen() { return vantor::World::Current()->FindActive("Canvas/SimulatedAd") != nullptr; }
-  bool RunUntilShown(const std::string& path, double seconds = 15) {
-    return driver().RunUntil(
-        [&] { return Shown(path) != nullptr && !AdsSuperManager::I()->MaskIsShown() && !AdOnScreen(); },
-        seconds);
-  }
-  bool RunUntilQueueDone(double seconds = 15) {
-    return driver().RunUntil(
-        [] {
-          return !LevelMapCommonLogic::isShowLoading && Shown("LevelMapUI") && !AdOnScreen() &&
-                 !AdsSuperManager::I()->MaskIsShown() &&
-                 Shown("LevelMapUI")->GetComponent<LevelMapCommonLogic>()->taskBuilt() &&
-                 PCF::TaskIsFinish(LevelMapCommonLogic::LevelMapTask);
-        },
-        seconds);
-  }
-  bool CollectDailyBonus() {
-    if (!RunUntilShown("DailyBounsUI")) return false;
-    driver().RunFor(3.4);
-    if (!Click("DailyBounsUI/Content/CollectButton")) return false;
-    return driver().RunUntil([] { return Shown("DailyBounsUI") == nullptr; }, 3);
-  }
-  void FirstStart() {
-    Start();
-    ASSERT_TRUE(RunUntilShown("WelcomeUI")) << "the terms after loading";
-    ASSERT_TRUE(Click("WelcomeUI/Content/Accept"));
-    ASSERT_TRUE(CollectDailyBonus());
-    ASSERT_TRUE(RunUntilQueueDone());
-    driver().RunFor(2);  // the top bar's count and the deferred saves
-  }
-
   static std::string Machine() { return UITypeDefine::GameMain->assetName; }
   static std::string SpinButton() { return Machine() + "/Content/QuillmoorBetUI/SpinButton"; }
   // Taps machine item `index` of the lobby's list as a player does (only the item of the page
@@ -230,16 +103,9 @@ class MachineScenarioTest : public ::testing::Test {
     }
     return spins;
   }
-  bool RunUntilReady(double seconds = 30) { return driver().RunUntil([] { return Ready(); }, seconds); }
-
-  int64_t clockBase_ = kFirstStartTicks;
-
- private:
-  vantor::testing::TempFolder data_;
-  std::filesystem::path savedRoot_;
-  CFramework::GameAsset savedEntry_{"", ""};
-  std::optional<std::string> savedTz_;
-  std::unique_ptr<vantor::HeadlessDriver> driver_;
+  bool RunUntilReady(double seconds = 30) {
+    return driver().RunUntil([] { return Ready(); }, seconds);
+  }
 };
 
 TEST_F(MachineScenarioTest, OpenSpinPlayAutomaticallyGoBackQuitAndRestart) {
@@ -268,7 +134,8 @@ TEST_F(MachineScenarioTest, OpenSpinPlayAutomaticallyGoBackQuitAndRestart) {
   }
   ASSERT_GT(won, 0) << "no win in 40 spins";
   driver().RunFor(2);
-  EXPECT_EQ(TextOf(Machine() + "/TopBar/CoinText"), NumberExtention::ToMoneyStr(PlayerGD::r().CoinCount, ',', 3));
+  EXPECT_EQ(TextOf(Machine() + "/TopBar/CoinText"),
+            NumberExtention::ToMoneyStr(PlayerGD::r().CoinCount, ',', 3));
 
   // Holding the spin button two seconds starts automatic play: spins follow one another with
   // nobody touching the game, until stop-auto ends it.
