@@ -455,13 +455,14 @@ TEST_F(QuillmoorFlowTest, BetsSpinTypesAndCounters) {
   EXPECT_EQ(QuillmoorGameMain::I, flow.get());
 }
 
-// Headless paid spins through the real machines return what the return report measures for
-// the same balance and the same stream of draws, within 0.02 (the flow draws exactly as the
-// report does, cap repeats included, so the figures agree closely).
+// Headless paid spins through the real machines of every theme return what the return report
+// measures for the same balance and the same stream of draws, within 0.02 (the flow draws
+// exactly as the report does, cap repeats included, so the figures agree closely; the long
+// runs of the report itself are bench/slots_par's).
 TEST_F(QuillmoorFlowTest, TheFlowReturnsWhatTheReturnReportMeasures) {
-  constexpr int64_t kSpins = 20000;
+  constexpr int64_t kSpins = 6000;
   QuillmoorGameMain::CreateQuillmoorMachine = nullptr;
-  for (Game::Theme theme : {Game::Theme::x5, Game::Theme::triplex4}) {
+  for (Game::Theme theme : Game::THEME) {
     SCOPED_TRACE(SlotsGame::Quillmoor::ThemeName(theme));
     auto stream = [theme] {
       auto engine = std::make_shared<std::mt19937>(static_cast<unsigned>(theme) + 7u);
