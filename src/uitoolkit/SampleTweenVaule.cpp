@@ -2,6 +2,25 @@
 
 namespace CFramework {
 
+namespace {
+
+// A scaled-time tween of a start and target value on host's routines.
+template <class Tween, class V>
+vantor::Coroutine RunValueTween(vantor::Component* host, V start, V target, float time,
+                                std::function<void(V)> tweenCallback, std::function<void()> finishCallback) {
+  Tween info;
+  info.m_Target = std::move(tweenCallback);
+  info.m_FishCallBack = std::move(finishCallback);
+  info.m_StartValue = start;
+  info.m_TargetValue = target;
+  info.m_Duration = time;
+  info.m_IgnoreTimeScale = false;
+  TweenRunner<Tween> runner;
+  return runner.StartTween(host, info);
+}
+
+}  // namespace
+
 vantor::Coroutine SampleTweenVaule::ColorTween(vantor::Component* host, vantor::Color start,
                                                vantor::Color target, float time,
                                                std::function<void(vantor::Color)> tweenCallback,
@@ -21,15 +40,8 @@ vantor::Coroutine SampleTweenVaule::ColorTween(vantor::Component* host, vantor::
 vantor::Coroutine SampleTweenVaule::FloatTween(vantor::Component* host, float start, float target, float time,
                                                std::function<void(float)> tweenCallback,
                                                std::function<void()> finishCallback) {
-  CFramework::FloatTween info;
-  info.m_Target = std::move(tweenCallback);
-  info.m_FishCallBack = std::move(finishCallback);
-  info.m_StartValue = start;
-  info.m_TargetValue = target;
-  info.m_Duration = time;
-  info.m_IgnoreTimeScale = false;
-  TweenRunner<CFramework::FloatTween> runner;
-  return runner.StartTween(host, info);
+  return RunValueTween<CFramework::FloatTween, float>(host, start, target, time, std::move(tweenCallback),
+                                                      std::move(finishCallback));
 }
 
 vantor::Coroutine SampleTweenVaule::Float0To1Tween(vantor::Component* host, float time,
@@ -41,15 +53,8 @@ vantor::Coroutine SampleTweenVaule::Float0To1Tween(vantor::Component* host, floa
 vantor::Coroutine SampleTweenVaule::IntTween(vantor::Component* host, int start, int target, float time,
                                              std::function<void(int)> tweenCallback,
                                              std::function<void()> finishCallback) {
-  CFramework::IntTween info;
-  info.m_Target = std::move(tweenCallback);
-  info.m_FishCallBack = std::move(finishCallback);
-  info.m_StartValue = start;
-  info.m_TargetValue = target;
-  info.m_Duration = time;
-  info.m_IgnoreTimeScale = false;
-  TweenRunner<CFramework::IntTween> runner;
-  return runner.StartTween(host, info);
+  return RunValueTween<CFramework::IntTween, int>(host, start, target, time, std::move(tweenCallback),
+                                                  std::move(finishCallback));
 }
 
 }  // namespace CFramework
