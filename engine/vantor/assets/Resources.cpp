@@ -21,6 +21,7 @@ namespace {
 struct State {
   std::recursive_mutex mutex;
   std::filesystem::path root = "resources";
+  std::filesystem::path generatedRoot;
   std::unordered_map<std::type_index, Resources::LoaderInfo> loaders;
   std::map<std::pair<std::type_index, std::string>, std::vector<NamedAsset<void>>> cache;
   bool builtinsDone = false;
@@ -154,6 +155,19 @@ std::filesystem::path Resources::Root() {
   State& s = S();
   std::lock_guard lock(s.mutex);
   return s.root;
+}
+
+void Resources::SetGeneratedRoot(std::filesystem::path root) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.generatedRoot = std::move(root);
+  s.cache.clear();
+}
+
+std::filesystem::path Resources::GeneratedRoot() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.generatedRoot;
 }
 
 void Resources::RegisterErased(std::type_index type, std::string typeName, std::vector<std::string> suffixes,

@@ -44,6 +44,13 @@ class Resources {
   static void SetRoot(std::filesystem::path root);
   static std::filesystem::path Root();
 
+  // The folder of the files made at build time from the packaged resources (pictures,
+  // sounds). It mirrors the resource tree: the pictures of the sheet "A/B/x.sheet.json" are
+  // "A/B/x/<sprite>.png", the sound of "A/B/y.audio.json" is "A/B/y.wav". Empty when there
+  // is none; then assets keep only what their resource files say (labels, sizes, lengths).
+  static void SetGeneratedRoot(std::filesystem::path root);
+  static std::filesystem::path GeneratedRoot();
+
   template <typename T>
   using Loader = std::function<std::vector<NamedAsset<T>>(const AssetData&)>;
 
