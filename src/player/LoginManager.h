@@ -50,10 +50,12 @@ class LoginManager : public ClientServerLib::SingleSysObj<LoginManager> {
   void DoSampleFBLogin(int32_t code, const std::map<std::string, std::string>& dic);
   void DoConnectFacebook(const UserBaseInfo& baseInfo, BoolCallback callback);
   // Uploads the picture as JPEG; on success keeps it in the picture cache under the digest the
-  // server answered and calls back (true, digest).
+  // server answered (32 hexadecimal digits; any other answer is a failed upload) and calls
+  // back (true, digest).
   void UpLoadHeadPicToMyServer(const vantor::Texture* texture, LoginCallback callback);
   // Copies the guest's account and database folders to the account id (replacing what is
-  // there). An id that cannot name a folder copies nothing (false).
+  // there). An id that cannot name a folder copies nothing (false); the guest's own id copies
+  // and deletes nothing.
   bool DoDataCopy(const std::string& facebookUniqueId);
 
   // --- login over the game server connection ---

@@ -56,20 +56,15 @@ std::optional<Envelope> Decode(bool ok, const std::string& text, const char* wha
   }
 }
 
-// A text made only of hexadecimal digits, as a server's picture digest is.
-bool IsDigest(const std::string& text) {
-  if (text.empty() || text.size() > 128) return false;
-  for (char c : text) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex) return false;
-  }
-  return true;
-}
-
+// Replaces `to` with a copy of `from`. A folder copied onto itself is left alone: clearing the
+// target first would delete the very files to be copied.
 void CopyFolderOver(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (std::filesystem::exists(to, ec)) std::filesystem::remove_all(to, ec);
-  if (std::filesystem::exists(from, ec)) ClientServerLib::FileHelper::CopyDirectory(from, to);
+  if (fs::path(from).lexically_normal() == fs::path(to).lexically_normal()) return;
+  if (fs::exists(from, ec) && fs::exists(to, ec) && fs::equivalent(from, to, ec)) return;
+  if (fs::exists(to, ec)) fs::remove_all(to, ec);
+  if (fs::exists(from, ec)) ClientServerLib::FileHelper::CopyDirectory(from, to);
 }
 
 }  // namespace
@@ -131,6 +126,8 @@ bool LoginManager::DoDataCopy(const std::string& facebookUniqueId) {
     Util::LogError("account copy refused: the account id cannot name a folder");
     return false;
   }
+  // The guest's own id: there is nothing to copy, and nothing may be deleted.
+  if (facebookUniqueId == kGuestId) return true;
   const std::string accounts = CFramework::AccountDataManager::AccountDataDir();
   CopyFolderOver(accounts + kGuestId, accounts + facebookUniqueId);
   const std::string bases = CFramework::GameDataBaseManger::DataBaseDir();
@@ -143,7 +140,7 @@ void LoginManager::UpLoadHeadPicToMyServer(const vantor::Texture* texture, Login
   WWWResouceMannager::I()->UpLoadPic(
       ProjectDefine::UploadHeadPicUrl(), jpeg, [jpeg, callback](bool ok, const std::string& digest) {
         // The digest names the cached file: anything but a plain digest is a failed upload.
-        if (!ok || !IsDigest(digest)) {
+        if (!ok || !PCF::IsDigest(digest)) {
           if (callback) callback(false, "");
           return;
         }

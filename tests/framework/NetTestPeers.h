@@ -8,13 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "framework/MsgPackerBase.h"
 #include "vantor/front/HeadlessDriver.h"
 
 namespace CFramework::nettest {
@@ -142,6 +145,46 @@ inline int UnusedTcpPort() {
   int port = BoundPort(fd);
   close(fd);
   return port;
+}
+
+// A game-server frame: the 16-bit little-endian length, then the packed message.
+inline std::vector<uint8_t> PackFrame(const MsgBase& msg) {
+  MsgPackerBase packer;
+  std::vector<uint8_t> body = packer.Pack(msg);
+  std::vector<uint8_t> frame(body.size() + 2);
+  frame[0] = static_cast<uint8_t>(body.size() & 0xFF);
+  frame[1] = static_cast<uint8_t>(body.size() >> 8);
+  std::copy(body.begin(), body.end(), frame.begin() + 2);
+  return frame;
+}
+
+// A text message of the game server as a frame.
+inline std::vector<uint8_t> TextFrame(int code, int serial, const std::string& text) {
+  return PackFrame(MsgBase(code, 0, serial, 0, std::vector<uint8_t>(text.begin(), text.end())));
+}
+
+// The next frame the client sent, unpacked; none when none came whole in time.
+inline std::optional<MsgBase> ReadFrame(TcpPeer& peer, int timeoutMs = 3000) {
+  std::vector<uint8_t> len = peer.Recv(2, timeoutMs);
+  if (len.size() < 2) return std::nullopt;
+  const size_t n = len[0] | (len[1] << 8);
+  std::vector<uint8_t> body = peer.Recv(n, timeoutMs);
+  if (body.size() != n) return std::nullopt;
+  MsgPackerBase packer;
+  return packer.UnPack(body);
+}
+
+// The next frame of `code`, skipping others (heartbeats); none when none came in time.
+inline std::optional<MsgBase> ReadFrameOf(TcpPeer& peer, int code, int timeoutMs = 3000) {
+  for (int i = 0; i < 16; ++i) {
+    std::optional<MsgBase> msg = ReadFrame(peer, timeoutMs);
+    if (!msg || msg->Code == code) return msg;
+  }
+  return std::nullopt;
+}
+
+inline std::string FrameText(const MsgBase& msg) {
+  return msg.Data ? std::string(msg.Data->begin(), msg.Data->end()) : std::string();
 }
 
 // Polls `pred` with a short real wait per try, at most `tries` times.

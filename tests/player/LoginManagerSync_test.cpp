@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -255,6 +256,45 @@ TEST_F(LoginSyncTest, SocialLinkSwitchesAccountsAndCopiesOnlyWhenAsked) {
   EXPECT_FALSE(LoginManager::I().DoDataCopy("../escape"));
 }
 
+TEST_F(LoginSyncTest, CopyingOntoTheGuestsOwnIdDeletesNothing) {
+  PlayerGD::w().CoinCount = 4321;
+  ASSERT_TRUE(PDM::Save());
+  const fs::path accountFile = fs::path(CFramework::AccountDataManager::AccountDataDir()) / "Guest" / "gameData.gb";
+  const fs::path baseDir = fs::path(CFramework::GameDataBaseManger::DataBaseDir()) / "Guest";
+  fs::create_directories(baseDir);
+  { std::ofstream(baseDir / "records0") << "kept"; }
+  ASSERT_TRUE(fs::exists(accountFile));
+  const auto accountSize = fs::file_size(accountFile);
+
+  EXPECT_TRUE(LoginManager::I().DoDataCopy("Guest"));
+  EXPECT_TRUE(fs::exists(accountFile));
+  EXPECT_EQ(fs::file_size(accountFile), accountSize);
+  EXPECT_TRUE(fs::exists(baseDir / "records0"));
+
+  // The same through a social link whose reply names the guest while the guest plays.
+  UserBaseInfo info;
+  info.UniqueId = "Guest";
+  info.GameId = "g1";
+  info.UserType = 2;
+  Reply("/Player/ConnectFacebook", R"({"SC":1,"EC":0,"A":)" + JsonHelper::ToJson(info) + R"(,"B":true})");
+  std::optional<bool> done;
+  LoginManager::I().DoConnectFacebook(info, [&](bool ok) { done = ok; });
+  EXPECT_EQ(Await(done), std::optional<bool>(true));
+  EXPECT_TRUE(fs::exists(accountFile));
+  EXPECT_TRUE(fs::exists(baseDir / "records0"));
+  EXPECT_EQ(PlayerGD::r().CoinCount, 4321);
+
+  // A copy to another id still carries the files over, replacing what was there.
+  const fs::path other = fs::path(CFramework::GameDataBaseManger::DataBaseDir()) / "fb7";
+  fs::create_directories(other);
+  { std::ofstream(other / "stale") << "old"; }
+  EXPECT_TRUE(LoginManager::I().DoDataCopy("fb7"));
+  EXPECT_TRUE(fs::exists(other / "records0"));
+  EXPECT_FALSE(fs::exists(other / "stale"));
+  EXPECT_TRUE(fs::exists(fs::path(CFramework::AccountDataManager::AccountDataDir()) / "fb7" / "gameData.gb"));
+  EXPECT_TRUE(fs::exists(baseDir / "records0"));
+}
+
 TEST_F(LoginSyncTest, AutoLoginNeedsASavedSocialAccount) {
   CFramework::AppConst::ServerPort = CFramework::nettest::UnusedTcpPort();  // the connection fails
   CFramework::NetworkManager::I()->reconnectMaxTimes = 1;
@@ -268,6 +308,91 @@ TEST_F(LoginSyncTest, AutoLoginNeedsASavedSocialAccount) {
   // The refusal comes from the connection's own thread: give it real time between frames.
   CFramework::nettest::StepUntil(driver(), [&] { return result.has_value(); });
   EXPECT_EQ(result, std::optional<bool>(false));
+}
+
+// A login over a loopback game server: the client connects, the framed Login message goes
+// out, the server's reply frame comes back over the socket and reaches the caller.
+class LoginOverServerTest : public LoginSyncTest {
+ protected:
+  void SetUp() override {
+    LoginSyncTest::SetUp();
+    CFramework::AppConst::ServerIp = "127.0.0.1";
+    CFramework::AppConst::ServerPort = server_.port();
+    LoginManager::I().BindConnection();
+  }
+  // Accepts the client, reads its Login message and answers it with `reply`; the Login text.
+  std::optional<std::string> AnswerLogin(const std::string& reply) {
+    using namespace CFramework::nettest;
+    if (!server_.Accept()) return std::nullopt;
+    std::optional<CFramework::MsgBase> login;
+    // The message goes out after the version check, which takes frames.
+    StepUntil(driver(), [&] { return (login = ReadFrameOf(server_, 2, 10)).has_value(); }, 500);
+    if (!login) return std::nullopt;
+    EXPECT_EQ(login->Type, 0);
+    server_.Send(TextFrame(2, login->MsgId, reply));
+    return FrameText(*login);
+  }
+  std::vector<std::pair<bool, std::string>> answers;
+  LoginManager::LoginCallback Record() {
+    return [this](bool ok, const std::string& m) { answers.emplace_back(ok, m); };
+  }
+  CFramework::nettest::TcpPeer server_;
+};
+
+TEST_F(LoginOverServerTest, GuestLoginGoesOutAndTheRepliedRecordsArrive) {
+  PlayerData::r().GameId = "g42";
+  PlayerGD::r().Version = 7;
+  // The device id the platform bridge gives (a digest of the network address).
+  const std::string device = SDKManager::I()->GetMacAddr();
+  ASSERT_FALSE(device.empty());
+  PlayerData a;
+  a.UniqueId = device;
+  a.GameId = "g42";
+  a.Name = "Server Name";
+  a.UserType = 1;
+  PlayerGD b;
+  b.CoinCount = 98765;
+  const std::string reply =
+      R"({"SC":1,"EC":0,"A":)" + JsonHelper::ToJson(a) + R"(,"B":)" + JsonHelper::ToJson(b) + "}";
+
+  LoginManager::I().DoGustLogin(Record());
+  EXPECT_FALSE(PlayerData::r().Name.empty());  // a name is made before the server is asked
+  const auto sent = AnswerLogin(reply);
+  ASSERT_TRUE(sent.has_value());
+  const auto body = JsonHelper::DecodeJosn<ClientServerLib::JsonNode>(*sent);
+  EXPECT_EQ(body["UniqueId"].get<std::string>(), device);
+  EXPECT_EQ(body["GameId"].get<std::string>(), "g42");
+  EXPECT_EQ(body["Version"].get<int64_t>(), 7);
+
+  CFramework::nettest::StepUntil(driver(), [&] { return !answers.empty(); });
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::make_pair(true, std::string()));
+  EXPECT_EQ(PlayerGD::r().CoinCount, 98765);
+  EXPECT_EQ(PlayerData::r().Name, "Server Name");
+  auto saved = LoginSaveInfo::Get();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->UniqueId, device);
+  EXPECT_EQ(saved->GameId, "g42");
+  // After the login the client asks for the configuration files.
+  const auto next = CFramework::nettest::ReadFrameOf(server_, 23);
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(CFramework::nettest::FrameText(*next), "");
+}
+
+TEST_F(LoginOverServerTest, AutoLoginSendsTheSavedAccountAndHearsARefusal) {
+  LoginSaveInfo::Save("fb55", "g55", 2);
+  PlayerGD::r().Version = 3;
+  ASSERT_TRUE(LoginManager::I().DoCheckAutoLogin(Record()));
+  const auto sent = AnswerLogin(R"({"SC":0,"EC":4,"EM":"no such player"})");
+  ASSERT_TRUE(sent.has_value());
+  const auto body = JsonHelper::DecodeJosn<ClientServerLib::JsonNode>(*sent);
+  EXPECT_EQ(body["UniqueId"].get<std::string>(), "fb55");
+  EXPECT_EQ(body["GameId"].get<std::string>(), "g55");
+  EXPECT_EQ(body["Version"].get<int64_t>(), 3);
+  CFramework::nettest::StepUntil(driver(), [&] { return !answers.empty(); });
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::make_pair(false, std::string("Login error!")));
+  EXPECT_EQ(PlayerData::r().GameId, "");  // nothing of a refused login is taken
 }
 
 TEST_F(LoginSyncTest, LoginReplyFillsTheRecordsAndAnswersTheCaller) {
@@ -321,12 +446,22 @@ TEST_F(LoginSyncTest, PictureUploadKeepsThePictureUnderItsDigest) {
   const fs::path file = ProjectDefine::HeadPicLocalCacheDir() + digest + ".jpg";
   ASSERT_TRUE(fs::exists(file));
   EXPECT_GT(fs::file_size(file), 2u);
-  // A reply that is no digest must not name a file.
-  Reply("/uploadpic", "../../evil");
-  ok.reset();
-  LoginManager::I().UpLoadHeadPicToMyServer(&texture, [&](bool r, const std::string&) { ok = r; });
-  EXPECT_EQ(Await(ok), std::optional<bool>(false));
+  // A reply that is not exactly 32 hexadecimal digits is a failed upload and names no file.
+  for (const std::string& bad : {std::string("../../evil"), digest.substr(1), digest + "0", digest + digest,
+                                std::string("0123456789abcdef0123456789abcdeg"), std::string()}) {
+    SCOPED_TRACE(bad);
+    Reply("/uploadpic", bad);
+    ok.reset();
+    LoginManager::I().UpLoadHeadPicToMyServer(&texture, [&](bool r, const std::string&) { ok = r; });
+    EXPECT_EQ(Await(ok), std::optional<bool>(false));
+  }
   EXPECT_FALSE(fs::exists(fs::path(ProjectDefine::HeadPicLocalCacheDir()).parent_path().parent_path() / "evil.jpg"));
+  size_t cached = 0;
+  for (const auto& entry : fs::directory_iterator(ProjectDefine::HeadPicLocalCacheDir())) {
+    (void)entry;
+    ++cached;
+  }
+  EXPECT_EQ(cached, 1u);
 }
 
 TEST_F(LoginSyncTest, BackToTheGuestRegistersAgainAndAnnouncesIt) {
