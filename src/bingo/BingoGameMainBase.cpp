@@ -12,7 +12,7 @@
 #include "framework/SchudleManger.h"
 #include "framework/Util.h"
 #include "shell/PCF.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 
 namespace Bingo::Common {
 

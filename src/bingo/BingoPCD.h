@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 #include "foundation/tables/ExcelReaderExtention.h"
 #include "vantor/core/Math.h"
 

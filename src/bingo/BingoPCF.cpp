@@ -17,7 +17,7 @@
 #include "player/PlayerGD.h"
 #include "player/PlayerGOD.h"
 #include "player/SampleDataKey.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 
 namespace Bingo::Common {
 

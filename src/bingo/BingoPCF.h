@@ -11,7 +11,7 @@
 #include "bingo/BingoPanel.h"
 #include "bingo/BingoPanelBaseCtrl.h"
 #include "bingo/PuzzleDeatil.h"
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 #include "player/DataContanerBase.h"
 
 namespace Bingo::Common {

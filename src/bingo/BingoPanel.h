@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bingo/BingoShape.h"
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 #include "foundation/CTuple.h"
 #include "foundation/Reflection.h"
 #include "foundation/TaskQuence.h"

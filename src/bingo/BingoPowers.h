@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 #include "foundation/Reflection.h"
 
 namespace Bingo::Core {

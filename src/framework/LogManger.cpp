@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "foundation/TimeHelper.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/core/Time.h"
 
 namespace CFramework {

@@ -6,7 +6,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/SchudleManger.h"
 #include "framework/Util.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/core/World.h"
 #include "vantor/ui/Canvas.h"

@@ -22,7 +22,7 @@
 #include "foundation/DateTimeJson.h"
 #include "foundation/Reflection.h"
 #include "foundation/SingleSysObj.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 
 enum class AppItemState { None = 0, Installed = 1, NoInstall = 2, Deleted = 3 };
 TW_ENUM(AppItemState, "AppItemState", None, Installed, NoInstall, Deleted)

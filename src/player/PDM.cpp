@@ -16,7 +16,7 @@
 #include "player/PlayerGOD.h"
 #include "player/SampleDataKey.h"
 #include "player/StorageKeys.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "vantor/core/World.h"
 #include "vantor/platform/PlayerPrefs.h"
 

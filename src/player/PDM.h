@@ -29,7 +29,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 #include "foundation/DateTime.h"
 #include "foundation/DateTimeJson.h"
 #include "foundation/JsonHelper.h"

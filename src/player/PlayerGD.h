@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 #include "foundation/DateTimeJson.h"
 #include "foundation/Reflection.h"
 #include "foundation/TimeHelper.h"

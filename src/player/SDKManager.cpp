@@ -10,7 +10,7 @@
 #include "framework/Util.h"
 #include "player/NotificationManger.h"
 #include "player/PDM.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/DeviceInfo.h"
 

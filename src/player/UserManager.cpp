@@ -19,8 +19,8 @@
 #include "framework/WWWResouceMannager.h"
 #include "player/SDKManager.h"
 #include "player/SampleDataKey.h"
-#include "shell/ProjectDefine.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectDefine.h"
+#include "framework/ProjectMessage.h"
 #include "vantor/platform/Application.h"
 
 namespace {

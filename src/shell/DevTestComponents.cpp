@@ -7,7 +7,7 @@
 #include "foundation/CompressHelper.h"
 #include "framework/SchudleManger.h"
 #include "framework/WWWResouceMannager.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/assets/ImageEncode.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/platform/Application.h"

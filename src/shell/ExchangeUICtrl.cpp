@@ -10,7 +10,7 @@
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "shell/ProjectExtent.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/TopBarCtrl.h"
 #include "vantor/assets/TypeRegistry.h"
 

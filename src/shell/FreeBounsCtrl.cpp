@@ -13,7 +13,7 @@
 #include "player/NotificationManger.h"
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/TipUIManagerCtrl.h"
 #include "slots/quillmoor/QLMPCF.h"
 #include "uitoolkit/AnimationExtent.h"

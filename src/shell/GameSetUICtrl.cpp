@@ -9,10 +9,10 @@
 #include "framework/UIManager.h"
 #include "framework/Util.h"
 #include "shell/LobbyPanelTools.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/UITypeDefine.h"
 #include "uitoolkit/AnimationExtent.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/anim/Animation.h"
 #include "vantor/assets/TypeRegistry.h"
 

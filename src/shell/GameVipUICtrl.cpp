@@ -10,7 +10,7 @@
 #include "player/PlayerGD.h"
 #include "player/VantorInAppPurchManager.h"
 #include "shell/PCF.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/PurchaseRestore.h"
 #include "shell/UITypeDefine.h"
 #include "uitoolkit/AnimationExtent.h"

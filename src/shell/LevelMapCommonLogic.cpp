@@ -16,14 +16,14 @@
 #include "player/VantorInAppPurchManager.h"
 #include "shell/GameSetUICtrl.h"
 #include "shell/PCF.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/QuitUICtrl.h"
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
 #include "slots/quillmoor/DailyBounsUICtrl.h"
 #include "slots/quillmoor/QLMPCF.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/assets/TypeRegistry.h"
 
 using CFramework::MessageManger;

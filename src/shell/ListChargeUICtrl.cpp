@@ -13,7 +13,7 @@
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "player/VantorInAppPurchManager.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/PurchaseRestore.h"
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/QuillmoorGameMain.h"

@@ -5,7 +5,7 @@
 #include "framework/MessageManger.h"
 #include "framework/UIManager.h"
 #include "player/LoginSaveInfo.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/UITypeDefine.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/core/Time.h"

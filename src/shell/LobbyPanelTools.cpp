@@ -4,7 +4,7 @@
 
 #include "player/SDKManager.h"
 #include "shell/PCF.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/anim/Animation.h"
 #include "vantor/anim/AnimationClip.h"
 #include "vantor/anim/AnimationCurve.h"

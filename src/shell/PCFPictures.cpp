@@ -15,7 +15,7 @@
 #include "player/PlayerData.h"
 #include "player/SDKManager.h"
 #include "shell/PCF.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/assets/ImageEncode.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/io/AtomicFile.h"

@@ -15,7 +15,7 @@
 #include "player/PDM.h"
 #include "player/SDKManager.h"
 #include "shell/PCF.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "shell/TipUIManagerCtrl.h"
 #include "uitoolkit/NumberExtention.h"
 #include "vantor/net/HttpClient.h"

@@ -8,7 +8,7 @@
 #include "player/PlayerData.h"
 #include "player/PlayerGD.h"
 #include "shell/PCF.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/tween/DOTween.h"
 

@@ -11,7 +11,7 @@
 #include "shell/ProjectExtent.h"
 #include "shell/UITypeDefine.h"
 #include "uitoolkit/NumberExtention.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/tween/TweenShortcuts.h"
 #include "vantor/ui/Canvas.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 #include "foundation/Reflection.h"
 #include "vantor/core/Component.h"
 #include "vantor/core/Node.h"

@@ -7,7 +7,7 @@
 #include "framework/Util.h"
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 
 int64_t PurchaseRestore::PackCoins(int skuId) {
   if (skuId < 1 || skuId > static_cast<int>(kPackCoins.size())) return 0;

@@ -6,7 +6,7 @@
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "shell/LobbyPanelTools.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "shell/UITypeDefine.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/platform/Application.h"

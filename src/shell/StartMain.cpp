@@ -30,7 +30,7 @@
 #include "shell/PCF.h"
 #include "shell/PlayerHeadPicCtrl.h"
 #include "shell/PlayerLevelUpUICtrl.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "shell/QuitUICtrl.h"
 #include "shell/RateGameUICtrl.h"
 #include "shell/StartMainTables.h"

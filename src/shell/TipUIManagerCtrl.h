@@ -19,7 +19,7 @@
 
 #include "foundation/Reflection.h"
 #include "shell/TipManagerUICtrl_Base.h"
-#include "slots/commom/WinType.h"
+#include "slots/common/WinType.h"
 #include "slots/quillmoor/Game.h"
 #include "vantor/assets/Sprite.h"
 #include "vantor/core/Math.h"

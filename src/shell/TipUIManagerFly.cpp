@@ -10,7 +10,7 @@
 #include "shell/TipUIManagerCtrl.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "uitoolkit/IconValueCtrl.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/core/World.h"
 #include "vantor/tween/DOTween.h"
 #include "vantor/tween/TweenShortcuts.h"

@@ -8,7 +8,7 @@
 #include "framework/MessageManger.h"
 #include "framework/SingleInstanceManager.h"
 #include "player/PlayerGD.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/TipUIManagerCtrl.h"
 #include "uitoolkit/NumberExtention.h"
 #include "uitoolkit/UICommonFunction.h"

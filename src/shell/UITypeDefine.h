@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/GameAsset.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 
 class UITypeDefine {
  public:

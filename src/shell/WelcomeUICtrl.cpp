@@ -3,7 +3,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/SchudleManger.h"
 #include "player/SDKManager.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/core/Debug.h"

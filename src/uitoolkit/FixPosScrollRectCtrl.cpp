@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/SchudleManger.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/core/Time.h"
 

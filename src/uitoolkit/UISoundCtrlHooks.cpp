@@ -1,7 +1,7 @@
 // The parts of UISoundCtrl that talk to the scheduler and the panel state.
 #include "framework/SchudleManger.h"
 #include "uitoolkit/UISoundCtrl.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 
 void UISoundCtrl::ScheduleInit() {
   // No reference object, as the panel expects; the component's own life still guards it.

@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 
 namespace CFramework {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "foundation/TestFiles.h"
 #include "foundation/TimeHelper.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/core/Debug.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/platform/Application.h"

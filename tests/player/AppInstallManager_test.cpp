@@ -12,7 +12,7 @@
 #include "foundation/TimeHelper.h"
 #include "player/PlatformTestSupport.h"
 #include "player/SDKManager.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/platform/PlayerPrefs.h"
 #include "vantor/platform/SdkPluginStandIn.h"
 

@@ -14,7 +14,7 @@
 #include "player/LoginSaveInfo.h"
 #include "player/SampleDataKey.h"
 #include "player/StorageTestSupport.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/StartMainTables.h"
 #include "vantor/platform/PlayerPrefs.h"
 

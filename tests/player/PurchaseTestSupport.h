@@ -21,7 +21,7 @@
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
 #include "player/VantorInAppPurchManager.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "vantor/platform/BillingStandIns.h"
 
 namespace purchasetest {

@@ -13,7 +13,7 @@
 #include "player/NotificationManger.h"
 #include "player/PlatformTestSupport.h"
 #include "player/PlayerGD.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "vantor/platform/NotificationPluginStandIn.h"
 #include "vantor/platform/SdkPluginStandIn.h"
 

@@ -20,8 +20,8 @@
 #include "framework/Util.h"
 #include "player/PlatformTestSupport.h"
 #include "player/SDKManager.h"
-#include "shell/ProjectDefine.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectDefine.h"
+#include "framework/ProjectMessage.h"
 #include "vantor/platform/SdkPluginStandIn.h"
 
 namespace {

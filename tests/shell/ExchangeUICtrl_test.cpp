@@ -19,7 +19,7 @@
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "player/StorageTestSupport.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/TopBarCtrl.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/front/HeadlessDriver.h"

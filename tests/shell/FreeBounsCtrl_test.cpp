@@ -16,7 +16,7 @@
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
 #include "shell/TipUIManagerCtrl.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/anim/Animation.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/audio/AudioRecorder.h"

@@ -10,9 +10,9 @@
 
 #include "framework/SoundManager.h"
 #include "shell/LobbyPanelTestSupport.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "shell/UITypeDefine.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/PlayerPrefs.h"
 #include "vantor/platform/SdkPluginStandIn.h"

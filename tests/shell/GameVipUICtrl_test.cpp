@@ -11,7 +11,7 @@
 #include "framework/UIManager.h"
 #include "player/PurchaseTestSupport.h"
 #include "shell/UITypeDefine.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/core/World.h"
 #include "vantor/front/ScreenText.h"

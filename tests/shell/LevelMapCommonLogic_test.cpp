@@ -21,7 +21,7 @@
 #include "player/VantorInAppPurchManager.h"
 #include "shell/LobbyPanelTestSupport.h"
 #include "shell/PCF.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/StartMain.h"
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"

@@ -15,7 +15,7 @@
 #include "framework/Util.h"
 #include "player/AccountDataManager.h"
 #include "player/StorageTestSupport.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "support/LoopbackWebServer.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/front/HeadlessDriver.h"

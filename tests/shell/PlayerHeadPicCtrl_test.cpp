@@ -13,7 +13,7 @@
 #include "player/PlayerGD.h"
 #include "shell/PCF.h"
 #include "shell/PcfTestSupport.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "vantor/assets/NodeTemplate.h"
 #include "vantor/core/World.h"
 #include "vantor/ui/Canvas.h"

@@ -8,7 +8,7 @@
 
 #include "framework/DataContaner.h"
 #include "shell/LobbyPanelTestSupport.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/ui/Canvas.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/LobbyPanelTestSupport.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 
 namespace {
 

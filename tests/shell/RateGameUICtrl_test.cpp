@@ -10,9 +10,9 @@
 #include "framework/AppConst.h"
 #include "player/PlayerGD.h"
 #include "shell/LobbyPanelTestSupport.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "shell/UITypeDefine.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/platform/Application.h"
 
 namespace {

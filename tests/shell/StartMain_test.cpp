@@ -21,7 +21,7 @@
 #include "shell/LevelMapCommonLogic.h"
 #include "shell/LoadUICtrl.h"
 #include "shell/PCF.h"
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 #include "shell/TipUIManagerCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"

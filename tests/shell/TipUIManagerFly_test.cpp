@@ -4,7 +4,7 @@
 
 #include "shell/TipLayerTestSupport.h"
 #include "shell/TipUIManagerCtrl.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/Graphic.h"
 

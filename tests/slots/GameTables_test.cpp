@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "slots/QuillmoorSheet.h"
-#include "slots/commom/WinType.h"
+#include "slots/common/WinType.h"
 #include "slots/quillmoor/Game.h"
 
 namespace {

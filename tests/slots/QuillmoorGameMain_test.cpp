@@ -19,7 +19,7 @@
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "player/StorageTestSupport.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "slots/common/MemoryMachineConfigSource.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
 #include "slots/quillmoor/ReturnReport.h"

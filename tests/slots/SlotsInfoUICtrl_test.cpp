@@ -8,7 +8,7 @@
 
 #include "MachineScreenRig.h"
 #include "framework/AppConst.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 
 namespace {
 

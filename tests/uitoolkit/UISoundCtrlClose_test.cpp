@@ -4,7 +4,7 @@
 
 #include "UiSoundTestSupport.h"
 #include "uitoolkit/UISoundCtrl.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/HeadlessDriver.h"
 

@@ -15,7 +15,7 @@
 #include "slots/quillmoor/QLMPCF.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "uitoolkit/NumberExtention.h"
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 #include "vantor/anim/Animation.h"
 #include "vantor/assets/TypeRegistry.h"
 #include "vantor/tween/DOTween.h"

@@ -4,7 +4,7 @@
 #include "framework/SchudleManger.h"
 #include "framework/UIManager.h"
 #include "shell/ListChargeUICtrl.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "vantor/assets/TypeRegistry.h"

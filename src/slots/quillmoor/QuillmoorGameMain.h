@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/tables/ExcelReadCode.h"
-#include "slots/commom/WinType.h"
+#include "slots/common/WinType.h"
 #include "slots/common/SlotsGameMain.h"
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/QLMReelItem.h"

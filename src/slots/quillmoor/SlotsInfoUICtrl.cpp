@@ -5,7 +5,7 @@
 
 #include "framework/MessageManger.h"
 #include "player/PlayerGD.h"
-#include "shell/ProjectMessage.h"
+#include "framework/ProjectMessage.h"
 #include "slots/quillmoor/QuillmoorGameMain.h"
 #include "uitoolkit/NumberExtention.h"
 #include "vantor/assets/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "framework/ThingChecker.h"
+#include "player/ThingChecker.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "shell/ProjectDefine.h"
+#include "framework/ProjectDefine.h"
 
 #include <algorithm>
 

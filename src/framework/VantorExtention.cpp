@@ -1,4 +1,4 @@
-#include "uitoolkit/VantorExtention.h"
+#include "framework/VantorExtention.h"
 
 #include <algorithm>
 #include <cmath>

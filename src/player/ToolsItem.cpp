@@ -1,4 +1,4 @@
-#include "bingo/ToolsItem.h"
+#include "player/ToolsItem.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "framework/CanSaveEventManager.h"
+#include "player/CanSaveEventManager.h"
 
 #include <algorithm>
 #include <stdexcept>
