@@ -50,10 +50,7 @@
 #include "slots/quillmoor/Triplex4GameContentCtrl.h"
 #include "slots/screen/SlotReelSpinner.h"
 #include "slots/screen/SlotsDropSpinner.h"
-#include "uitoolkit/EffectTypes.h"
-#include "uitoolkit/HoldEventListener.h"
-#include "uitoolkit/IconValueCtrl.h"
-#include "uitoolkit/UISoundCtrl.h"
+#include "uitoolkit/ToolkitTypes.h"
 #include "vantor/core/Debug.h"
 #include "vantor/core/Node.h"
 #include "vantor/platform/Application.h"
@@ -188,15 +185,12 @@ float StartMain::LoadingTime() {
 }
 
 void StartMain::RegisterTypes() {
-  UISoundCtrl::RegisterType();
-  HoldEventListener::RegisterType();
-  IconValueCtrl::RegisterType();
+  RegisterToolkitTypes();
   LoadUICtrl::RegisterType();
   WelcomeUICtrl::RegisterType();
   TopBarCtrl::RegisterType();
   ListChargeUICtrl::RegisterType();
   ExchangeUICtrl::RegisterType();
-  RegisterEffectTypes();
   GameVipUICtrl::RegisterType();
   SlotsGame::Quillmoor::DailyBounsUICtrl::RegisterType();
   SlotsGame::Quillmoor::LevelMapUICtrl::RegisterType();

@@ -112,6 +112,7 @@ bool FixPosScrollRectCtrl::GlideStep(float t, uint64_t generation) {
 
 void FixPosScrollRectCtrl::RegisterType() {
   vantor::TypeRegistry::Register<FixPosScrollRectCtrl>("FixPosScrollRectCtrl")
+      .Field("scrollRect", &FixPosScrollRectCtrl::scrollRect)
       .Field("fixCenter", &FixPosScrollRectCtrl::fixCenter)
       .Field("fixPosMaxUseTime", &FixPosScrollRectCtrl::fixPosMaxUseTime)
       .Field("itemHalfLength", &FixPosScrollRectCtrl::itemHalfLength);
@@ -128,7 +129,8 @@ void FixPosScrollRectEventBloack::OnEndDrag(vantor::PointerEventData& eventData)
 }
 
 void FixPosScrollRectEventBloack::RegisterType() {
-  vantor::TypeRegistry::Register<FixPosScrollRectEventBloack>("FixPosScrollRectEventBloack");
+  vantor::TypeRegistry::Register<FixPosScrollRectEventBloack>("FixPosScrollRectEventBloack")
+      .Field("fixPosScrollRectCtrl", &FixPosScrollRectEventBloack::fixPosScrollRectCtrl);
 }
 
 void ExecuteParentScroll::OnBeginDrag(vantor::PointerEventData& eventData) {

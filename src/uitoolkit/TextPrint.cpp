@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "uitoolkit/FrameTime.h"
+#include "vantor/assets/TypeRegistry.h"
 #include "vantor/core/World.h"
 
 namespace {
@@ -92,4 +93,8 @@ void TextPrint::Update() {
     callback();
   }
   if (self) vantor::Destroy(this);
+}
+
+void TextPrint::RegisterType() {
+  vantor::TypeRegistry::Register<TextPrint>("TextPrint").Field("m_UseTime", &TextPrint::m_UseTime);
 }

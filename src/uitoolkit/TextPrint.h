@@ -34,4 +34,7 @@ class TextPrint : public vantor::Component {
   // Takes the node's text and its current content.
   void Awake() override;
   void Update() override;
+
+  // Registers the component for panel templates (the reveal time is theirs to set).
+  static void RegisterType();
 };
