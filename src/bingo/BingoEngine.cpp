@@ -1,6 +1,7 @@
 #include "bingo/BingoEngine.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "bingo/CallNumberManager.h"
@@ -15,23 +16,49 @@ using ClientServerLib::RandomHelper;
 
 // ---- BCCDAF ----
 
+namespace {
+
+// An offset uniform in 0 ... range - 1 for any range of the 32-bit numbers: the shared
+// integer draw works on 32-bit differences, which wrap for ranges wider than half of them.
+int64_t DrawOffset(int64_t range) {
+  const auto step = static_cast<int64_t>(RandomHelper::NextDouble() * static_cast<double>(range));
+  return std::clamp<int64_t>(step, 0, range - 1);
+}
+
+}  // namespace
+
 std::optional<std::vector<int32_t>> BCCDAF::RandomCreateNumbers(int32_t min, int32_t max, int32_t count) {
   const int64_t range = static_cast<int64_t>(max) - static_cast<int64_t>(min);
   if (range < count) return std::nullopt;
   if (count <= 0) return std::vector<int32_t>{};
+  const bool wide = range > std::numeric_limits<int32_t>::max();
   if (range / 5 < count) {
     std::vector<int32_t> all;
-    all.reserve(static_cast<size_t>(range));
-    for (int64_t n = min; n < max; ++n) all.push_back(static_cast<int32_t>(n));
+    if (!wide) {
+      all.reserve(static_cast<size_t>(range));
+      for (int64_t n = min; n < max; ++n) all.push_back(static_cast<int32_t>(n));
+      RandomHelper::Confuse(all, 0);
+      all.resize(static_cast<size_t>(count));
+      return all;
+    }
+    // Too wide to list: pick each number with the chance that leaves exactly count picked
+    // (selection sampling, one pass), then shuffle the picks.
+    all.reserve(static_cast<size_t>(count));
+    int64_t needed = count;
+    for (int64_t n = min; n < max && needed > 0; ++n) {
+      if (DrawOffset(max - n) < needed) {
+        all.push_back(static_cast<int32_t>(n));
+        --needed;
+      }
+    }
     RandomHelper::Confuse(all, 0);
-    all.resize(static_cast<size_t>(count));
     return all;
   }
   // A sparse draw: at most a fifth of the range is taken, so repeats stay rare.
   std::vector<int32_t> drawn;
   std::set<int32_t> seen;
   while (static_cast<int32_t>(drawn.size()) < count) {
-    const int32_t v = RandomHelper::Random(min, max);
+    const int32_t v = wide ? static_cast<int32_t>(min + DrawOffset(range)) : RandomHelper::Random(min, max);
     if (seen.insert(v).second) drawn.push_back(v);
   }
   return drawn;

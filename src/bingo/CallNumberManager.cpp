@@ -82,6 +82,9 @@ void CallNumberManager::RandomInitCallNumber(int32_t min, int32_t max, int32_t c
 }
 
 void CallNumberManager::RandomAddCallNumber(int32_t min, int32_t max, int32_t count) {
+  // Bounded like a new schedule: the candidates are listed whole.
+  const int64_t size = static_cast<int64_t>(max) - static_cast<int64_t>(min);
+  if (size <= 0 || size > kMaxRange) return;
   std::vector<int32_t> candidates;
   for (int64_t n = min; n < max; ++n) {
     const int32_t v = static_cast<int32_t>(n);

@@ -20,7 +20,7 @@ namespace Bingo::Core {
 
 class CallNumberManager : public CFramework::SingleObject<CallNumberManager> {
  public:
-  // Ranges larger than this are refused by RandomInitCallNumber.
+  // Ranges larger than this are refused by RandomInitCallNumber and RandomAddCallNumber.
   static constexpr int32_t kMaxRange = 1000;
 
   void Update() override;
@@ -38,7 +38,7 @@ class CallNumberManager : public CFramework::SingleObject<CallNumberManager> {
   // when the range holds fewer than count numbers or more than kMaxRange.
   void RandomInitCallNumber(int32_t min, int32_t max, int32_t count, int32_t stepWidth);
   // Appends up to count numbers of min ... max - 1 that are not scheduled yet (fewer when
-  // fewer remain).
+  // fewer remain). Nothing is added when the range is empty or holds more than kMaxRange.
   void RandomAddCallNumber(int32_t min, int32_t max, int32_t count);
 
   bool CallNumberIsFinish() const;

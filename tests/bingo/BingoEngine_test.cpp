@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -370,6 +372,43 @@ TEST_F(BingoEngineTest, NamedCounters) {
   EXPECT_EQ(engine.NRRS.count("Bingo.Core.ItemType_XpTool"), 1u);
   engine.ClearnNRR();
   EXPECT_FALSE(engine.NRRHas(ItemType::XpTool));
+}
+
+// Ranges wider than half the 32-bit numbers: every draw stays inside the range, the values
+// are distinct and the draw ends.
+TEST(BCCDAFTest, RandomNumbersOverRangesWiderThan32Bits) {
+  struct Case {
+    int32_t min, max, count;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 1000},
+      {-2000000000, 2000000000, 50},
+      {std::numeric_limits<int32_t>::min(), 1, 200},
+      {-5, std::numeric_limits<int32_t>::max(), 300},
+  };
+  ClientServerLib::RandomHelper::Seed(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
+    auto drawn = BCCDAF::RandomCreateNumbers(c.min, c.max, c.count);
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->size(), static_cast<size_t>(c.count));
+    EXPECT_EQ(std::set<int32_t>(drawn->begin(), drawn->end()).size(), drawn->size());
+    int64_t below = 0, above = 0;
+    for (int32_t v : *drawn) {
+      EXPECT_GE(v, c.min);
+      EXPECT_LT(v, c.max);
+      // Both halves of the range are reached (not one end over and over).
+      (static_cast<int64_t>(v) < (static_cast<int64_t>(c.min) + c.max) / 2 ? below : above) += 1;
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+  }
+  // A source at its very top still lands inside.
+  ClientServerLib::RandomHelper::SetSource([] { return 0.9999999999999999; });
+  auto top = BCCDAF::RandomCreateNumbers(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 1);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->at(0), std::numeric_limits<int32_t>::max() - 1);
+  ClientServerLib::RandomHelper::SetSource({});
 }
 
 TEST(BCCDAFTest, RandomNumbersAndItemTest) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -227,6 +229,31 @@ TEST_F(CallNumberManagerTest, AddedNumbersAreNewAndDistinct) {
   EXPECT_EQ(caller->WillCallNumbers.size(), 75u);
   caller->RandomAddCallNumber(1, 76, -2);
   EXPECT_EQ(caller->WillCallNumbers.size(), 75u);
+}
+
+// Added numbers come from a range bounded like a new schedule's: wider ones add nothing
+// (and never list billions of candidates).
+TEST_F(CallNumberManagerTest, AddedNumbersComeFromABoundedRange) {
+  struct Case {
+    int32_t min, max;
+    size_t added;
+  };
+  const Case cases[] = {
+      {1, 1 + CallNumberManager::kMaxRange, 5},  // exactly the largest range
+      {1, 2 + CallNumberManager::kMaxRange, 0},
+      {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 0},
+      {10, 10, 0},
+      {10, 3, 0},
+  };
+  for (const Case& c : cases) {
+    caller->Claern();
+    caller->RandomAddCallNumber(c.min, c.max, 5);
+    EXPECT_EQ(caller->WillCallNumbers.size(), c.added) << c.min << ".." << c.max;
+    for (int32_t v : caller->WillCallNumbers) {
+      EXPECT_GE(v, c.min);
+      EXPECT_LT(v, c.max);
+    }
+  }
 }
 
 TEST_F(CallNumberManagerTest, AFullGameOfCallsReachesTheFinish) {
