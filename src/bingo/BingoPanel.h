@@ -42,7 +42,9 @@ TW_ENUM(BingoType, "Bingo.Core.BingoType", ShapeBingo, ToolsBingo, SpecilBingo, 
 using PanelNumber = ClientServerLib::CTuple<int32_t, int32_t, int32_t>;
 using PanelNumbers = std::vector<std::shared_ptr<PanelNumber>>;
 
-class BingoNode {
+// Cells, won bingos and daub results carry named values besides their own fields, as the
+// card does (a game files its own marks on them).
+class BingoNode : public DataContanerBase {
  public:
   BingoNode(BingoPanel* panel, int32_t hori, int32_t vert) : Panel(panel), HoriIndex(hori), VertIndex(vert) {}
   virtual ~BingoNode() = default;
@@ -77,7 +79,7 @@ class BingoNode {
 using NodePtr = std::shared_ptr<BingoNode>;
 using NodeCondition = std::function<bool(const BingoNode*)>;
 
-class PanelBingoInfo {
+class PanelBingoInfo : public DataContanerBase {
  public:
   explicit PanelBingoInfo(Core::BingoType type) : BingoType(type) {}
   PanelBingoInfo(Core::BingoType type, const std::vector<NodePtr>& nodes) : BingoType(type), Nodes(nodes) {}
@@ -93,7 +95,7 @@ class PanelBingoInfo {
 
 using BingoInfoPtr = std::shared_ptr<PanelBingoInfo>;
 
-class NodeSelectResult {
+class NodeSelectResult : public DataContanerBase {
  public:
   NodePtr Node;
   std::shared_ptr<BingoPanel> Panel;

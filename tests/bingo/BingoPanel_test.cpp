@@ -251,5 +251,41 @@ TEST_F(BingoPanelTest, OwnCellsThroughTheCreater) {
   EXPECT_FALSE(BingoPanel::CanOpration(nullptr));
 }
 
+// A game files its own named values on cells, won bingos and daub results, as on the card;
+// each record keeps its own, and the named values leave its fields alone.
+TEST_F(BingoPanelTest, CellsBingosAndResultsCarryNamedValues) {
+  auto card = MakeCard(5, 5, Sequential);
+  NodePtr first = card->GetNode(0, 0);
+  NodePtr second = card->GetNode(1, 0);
+  first->AddData("mark", 3);
+  second->AddData("mark", 9);
+  EXPECT_EQ(first->GetInt("mark", 0), 3);
+  EXPECT_EQ(second->GetInt("mark", 0), 9);
+  EXPECT_EQ(first->Number, 1);
+  EXPECT_EQ(first->HoriIndex, 0);
+
+  card->AddShapeBingoInfo(4, {first, second});
+  ASSERT_EQ(card->BingoInfos.size(), 1u);
+  BingoInfoPtr won = card->BingoInfos[0];
+  won->AddData("reward", int64_t{500});
+  EXPECT_EQ(card->BingoInfos[0]->GetLong("reward", 0), 500);
+  EXPECT_EQ(won->ShapeId, 4);
+
+  NodeSelectResult result;
+  result.Node = first;
+  result.AddData("combo", 2.5f);
+  EXPECT_FLOAT_EQ(result.GetFloat("combo", 0), 2.5f);
+  EXPECT_EQ(result.GetInt("missing", -1), -1);
+  EXPECT_EQ(result.size(), 1u);
+
+  // The project's item slot works on any of them.
+  DataContanerBase* asBag[] = {first.get(), won.get(), &result};
+  for (DataContanerBase* bag : asBag) {
+    bag->AddData("ObjItemKey", std::string("view"));
+    EXPECT_EQ(bag->GetData<std::string>("ObjItemKey", "", false), "view");
+  }
+  EXPECT_EQ(second->count("ObjItemKey"), 0u);
+}
+
 }  // namespace
 }  // namespace Bingo::Core
