@@ -366,6 +366,52 @@ TEST_F(QuillmoorFlowTest, AZeroTotalBetIsRefused) {
   EXPECT_TRUE(logs.Has(vantor::LogType::Error, "spin refused"));
 }
 
+// A bet list that fails its check (a bet the mathematics does not know) never reaches the
+// draw: the spin is refused before the bet is taken, and the flow waits again.
+TEST_F(QuillmoorFlowTest, AMachineWhoseBetListFailsItsCheckNeverSpins) {
+  slots_test::LogCapture logs;
+  auto source = std::make_shared<SlotsGame::Commom::MemoryMachineConfigSource>();
+  auto counters = std::make_shared<SlotsGame::Quillmoor::MemorySpinCountStore>();
+  QuillmoorGameMain::CreateQuillmoorMachine = [&](const SlotsLevelConfig& row) {
+    return std::make_shared<SlotsGame::Quillmoor::QuillmoorMachine>(row, source, counters,
+                                                                     [](int min, int) { return min; });
+  };
+  auto row = std::make_shared<SlotsLevelConfig>();
+  row->Level = 1;
+  row->MachineId = "triple";
+  row->GameType = Game::Theme::triple;
+  QuillmoorGameMain::LevelConfig = row;
+  struct Case {
+    std::string bets;
+    bool plays;
+  };
+  for (const Case& c : {Case{"[77]", false}, Case{"[1000,77]", false}, Case{"[1000]", true}}) {
+    SCOPED_TRACE(c.bets);
+    source->workbooks["SlotLevelConfig_QLM"].vertSheets["MachineConfig"] = {{"Reels", "[3,3,3]"},
+                                                                            {"BetList", c.bets}};
+    EXPECT_EQ(QuillmoorGameMain::CheckMachine(*row).has_value(), !c.plays);
+    Make();
+    EXPECT_EQ(flow->CannotPlay().has_value(), !c.plays);
+    SetCoins(100000);
+    for (SlotSpinType type : {SlotSpinType::Cost, SlotSpinType::Free}) {
+      journal.entries.clear();
+      Spin(type);
+      if (!c.plays) {
+        EXPECT_EQ(flow->GameMainState, SGMState::ReadingSpin);
+        driver.Step(5);
+        EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"SpinFail"}));
+        EXPECT_EQ(Coins(), 100000);
+      } else {
+        EXPECT_EQ(flow->GameMainState, SGMState::Spining);
+        Settle();
+      }
+    }
+    flow.reset();
+  }
+  EXPECT_EQ(storeOpened, 0);
+  EXPECT_TRUE(logs.Has(vantor::LogType::Error, "spin refused"));
+}
+
 TEST_F(QuillmoorFlowTest, ADestroyedFlowRunsNothingMore) {
   Make();
   machines.back()->payouts = {50};

@@ -7,6 +7,7 @@
 #include "player/PlayerGOD.h"
 #include "shell/PCF.h"
 #include "shell/ProjectExtent.h"
+#include "shell/TipUIManagerCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/QLMPCF.h"
 #include "slots/quillmoor/QuillmoorGameMain.h"
@@ -88,6 +89,12 @@ void LevelMapUICtrl::InitUI() {
 
 void LevelMapUICtrl::OnClickLevelItem(const std::shared_ptr<const Row>& config, vantor::Node* levelItem) {
   if (!config || opening_) return;
+  // A machine that cannot be played does not open: the player is told and nothing is taken.
+  if (auto why = QuillmoorGameMain::CheckMachine(*config)) {
+    vantor::Debug::LogError("the machine list does not open " + config->MachineId + ": " + *why);
+    TipUIManagerCtrl::I()->ShowErrorTip(kMachineUnavailableText, nullptr, kMachineUnavailableTitle);
+    return;
+  }
   opening_ = true;
   QuillmoorGameMain::LevelConfig = config;
   UITypeDefine::RePointGameMain(config->GMPP);

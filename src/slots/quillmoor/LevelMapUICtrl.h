@@ -47,6 +47,10 @@ class LevelMapUICtrl : public LevelMapUICtrl_Base {
   using Rows = ExcelReader::RowList<Row>;
   // Where the rows come from; by default the "SlotsLevelConfig" table of TableDataMannager.
   static inline std::function<std::shared_ptr<const Rows>()> LevelRowsSource;
+  // The message of a machine that cannot be played (its bet list failed its check).
+  static constexpr const char* kMachineUnavailableTitle = "Machine unavailable";
+  static constexpr const char* kMachineUnavailableText =
+      "This machine cannot open right now: its bets are not set up correctly. No coins were taken.";
   // Frames after the first one at which the remembered page is shown.
   static constexpr int kRestorePageFrames = 2;
 
@@ -58,7 +62,8 @@ class LevelMapUICtrl : public LevelMapUICtrl_Base {
   // machine when tapped.
   void InitUI();
   // Opens the machine of `config`; `levelItem` is the tapped item. Only the first tap of an
-  // opening counts: the lobby is on its way out.
+  // opening counts: the lobby is on its way out. A machine that cannot be played (see
+  // QuillmoorGameMain::CheckMachine) stays closed and the player sees why.
   void OnClickLevelItem(const std::shared_ptr<const Row>& config, vantor::Node* levelItem);
 
   static void RegisterType();

@@ -76,7 +76,34 @@ int64_t QuillmoorGameMain::GetTotalBetCount() {
   return bet * static_cast<int64_t>(Machines.size());
 }
 
+std::optional<std::string> QuillmoorGameMain::CannotPlay() const {
+  for (const auto& machine : Machines) {
+    const auto* qlm = dynamic_cast<const QuillmoorMachine*>(machine.get());
+    if (qlm && !qlm->HasValidBetList()) return "machine " + qlm->Id() + ": its bet list failed the check";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> QuillmoorGameMain::CheckMachine(const ExcelReadCode::SlotsLevelConfig& row) {
+  MachinePtr machine;
+  try {
+    machine = CreateQuillmoorMachine ? CreateQuillmoorMachine(row) : std::make_shared<QuillmoorMachine>(row);
+    if (machine) machine->InitMachine();
+  } catch (const std::exception& e) {
+    return std::string("machine ") + row.MachineId + ": " + e.what();
+  }
+  if (!machine) return "machine " + row.MachineId + ": no machine could be made";
+  const auto* qlm = dynamic_cast<const QuillmoorMachine*>(machine.get());
+  if (qlm && !qlm->HasValidBetList()) return "machine " + qlm->Id() + ": its bet list failed the check";
+  return std::nullopt;
+}
+
 bool QuillmoorGameMain::CheckCanSpin(const Core::SpinInputPtr& request) {
+  // Its draw would fail after the bet was taken: refuse before anything is taken.
+  if (auto why = CannotPlay()) {
+    CFramework::Util::LogError("QuillmoorGameMain: spin refused, " + *why);
+    return false;
+  }
   if (request->SpinType() == SlotSpinType::Free) return true;
   if (PlayerGD::r().CoinCount >= GetTotalBetCount()) return true;
   if (OpenStoreList) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/tables/ExcelReadCode.h"
@@ -59,7 +61,8 @@ class QuillmoorGameMain : public Commom::SlotsGameMain<QuillmoorGameMain, QLMRee
   std::shared_ptr<QLMSpinInput> GetSpinInput(Core::SlotSpinType spinType);
   // The line bet (times the bet multiplier on a multi-line machine) times the machines.
   int64_t GetTotalBetCount() override;
-  // Free spins pass; otherwise coins below the total bet open the store list and refuse.
+  // A machine whose bet list failed its check never spins (nothing is taken); otherwise free
+  // spins pass, and coins below the total bet open the store list and refuse.
   bool CheckCanSpin(const Core::SpinInputPtr& request) override;
   // A paid spin clears the win and takes the total bet (refused debit: the spin fails).
   bool OnSpinStart(const Core::SpinInputPtr& request) override;
@@ -67,6 +70,13 @@ class QuillmoorGameMain : public Commom::SlotsGameMain<QuillmoorGameMain, QLMRee
   void AddSpinFinishTask() override;
   // Pays the win; a big win shows its banner and the chain waits for it.
   virtual void RewardToPlayer();
+
+  // Why the machines of this flow cannot be played (a bet list that failed its check); none
+  // when they can.
+  std::optional<std::string> CannotPlay() const;
+  // The same for the machine of a level row, made as the machine screen would make it; the
+  // machine list asks before it opens a machine. A row that makes no machine cannot be played.
+  static std::optional<std::string> CheckMachine(const ExcelReadCode::SlotsLevelConfig& row);
 
   static Commom::WinType GetWinType(int64_t totalBet, int64_t totalWin);
   Game::Types GetMaxWinType() const;
