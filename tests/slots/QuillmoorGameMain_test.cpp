@@ -389,7 +389,7 @@ TEST_F(QuillmoorFlowTest, AMachineWhoseBetListFailsItsCheckNeverSpins) {
     SCOPED_TRACE(c.bets);
     source->workbooks["SlotLevelConfig_QLM"].vertSheets["MachineConfig"] = {{"Reels", "[3,3,3]"},
                                                                             {"BetList", c.bets}};
-    EXPECT_EQ(QuillmoorGameMain::CheckMachine(*row).has_value(), !c.plays);
+    EXPECT_EQ(SlotsGame::Quillmoor::QuillmoorMachine::BetListFault(*source).has_value(), !c.plays);
     Make();
     EXPECT_EQ(flow->CannotPlay().has_value(), !c.plays);
     SetCoins(100000);

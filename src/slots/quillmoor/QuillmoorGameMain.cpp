@@ -85,16 +85,13 @@ std::optional<std::string> QuillmoorGameMain::CannotPlay() const {
 }
 
 std::optional<std::string> QuillmoorGameMain::CheckMachine(const ExcelReadCode::SlotsLevelConfig& row) {
-  MachinePtr machine;
-  try {
-    machine = CreateQuillmoorMachine ? CreateQuillmoorMachine(row) : std::make_shared<QuillmoorMachine>(row);
-    if (machine) machine->InitMachine();
-  } catch (const std::exception& e) {
-    return std::string("machine ") + row.MachineId + ": " + e.what();
+  // Machines of a test's or a headless run's own making are checked when they spin.
+  if (CreateQuillmoorMachine) return std::nullopt;
+  auto source = Commom::IMachineConfigSource::Default();
+  if (!source) return std::nullopt;
+  if (auto fault = QuillmoorMachine::BetListFault(*source)) {
+    return "machine " + row.MachineId + ": " + QuillmoorMachine::kConfigWorkbook + ": " + *fault;
   }
-  if (!machine) return "machine " + row.MachineId + ": no machine could be made";
-  const auto* qlm = dynamic_cast<const QuillmoorMachine*>(machine.get());
-  if (qlm && !qlm->HasValidBetList()) return "machine " + qlm->Id() + ": its bet list failed the check";
   return std::nullopt;
 }
 

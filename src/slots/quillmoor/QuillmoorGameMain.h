@@ -74,8 +74,9 @@ class QuillmoorGameMain : public Commom::SlotsGameMain<QuillmoorGameMain, QLMRee
   // Why the machines of this flow cannot be played (a bet list that failed its check); none
   // when they can.
   std::optional<std::string> CannotPlay() const;
-  // The same for the machine of a level row, made as the machine screen would make it; the
-  // machine list asks before it opens a machine. A row that makes no machine cannot be played.
+  // The same for the machine of a level row, read from the workbook source the game's machines
+  // use; the machine list asks before it opens a machine. Machines made by CreateQuillmoorMachine
+  // are not judged here (their flow refuses to spin them).
   static std::optional<std::string> CheckMachine(const ExcelReadCode::SlotsLevelConfig& row);
 
   static Commom::WinType GetWinType(int64_t totalBet, int64_t totalWin);

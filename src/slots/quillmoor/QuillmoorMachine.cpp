@@ -43,6 +43,15 @@ std::vector<int64_t> QuillmoorMachine::KnownLineBets() {
   return {Game::BET.begin(), Game::BET.end()};
 }
 
+std::optional<std::string> QuillmoorMachine::BetListFault(Commom::IMachineConfigSource& source) {
+  std::string error;
+  auto bets = Commom::MachineConfigReader::GetBetList(source.GetVertTableData(kConfigWorkbook, "MachineConfig"),
+                                                      &error);
+  if (!bets) return error.empty() ? std::string("no \"BetList\"") : error;
+  if (auto fault = Commom::MachineConfigReader::CheckBetList(*bets, KnownLineBets())) return "\"BetList\": " + *fault;
+  return std::nullopt;
+}
+
 void QuillmoorMachine::InitEngine() {
   Commom::BaseSlotsMachine<QLMReelItem>::InitEngine();
   auto reels = Commom::MachineConfigReader::GetReels(MachineConfigs());

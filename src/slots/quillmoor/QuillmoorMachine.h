@@ -8,6 +8,7 @@
 // screen highlights are the symbols that paid.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
 
   // The line bets of BET as the bet-list check wants them.
   static std::vector<int64_t> KnownLineBets();
+  // The module's one machine workbook.
+  static constexpr const char* kConfigWorkbook = "SlotLevelConfig_QLM";
+  // Why the "BetList" of the module's workbook in `source` cannot be offered (missing,
+  // malformed, empty or holding a bet the mathematics does not know); none when it can.
+  static std::optional<std::string> BetListFault(Commom::IMachineConfigSource& source);
   // The cache key of a symbol id.
   static std::string SymbolKey(int id) { return std::to_string(id); }
 
