@@ -1,7 +1,7 @@
 #pragma once
-// The bingo module's project data: timings, the power groups, the bingo configuration table
-// and the key names the bingo screens file values under. The order inside each power group is
-// data (it fixes the order of AllPowers, and so of a new player's inventory).
+// The bingo module's project data: timings, the power groups (their order lives with the item
+// record, player/ToolsItem.h, since it fixes a new player's inventory), the bingo configuration
+// table and the key names the bingo screens file values under.
 #include <array>
 #include <memory>
 #include <string>
@@ -18,12 +18,10 @@ class BingoPCD {
   using ItemType = Bingo::Core::ItemType;
   using ConfigTable = ExcelReader::VertTable;
 
-  static constexpr std::array<ItemType, 3> BasicPower = {ItemType::XpTool, ItemType::CoinTool,
-                                                         ItemType::DiamondTool};
-  static constexpr std::array<ItemType, 2> RarePower = {ItemType::AutoSelect1, ItemType::DoubleXp};
-  static constexpr std::array<ItemType, 3> EpicPower = {ItemType::BingoTool, ItemType::AutoSelect2,
-                                                        ItemType::DoubleAllWin};
-  static constexpr std::array<ItemType, 2> OtherPower = {ItemType::PreventBadBingo, ItemType::TipNumber};
+  static constexpr const std::array<ItemType, 3>& BasicPower = Bingo::Core::kBasicPowers;
+  static constexpr const std::array<ItemType, 2>& RarePower = Bingo::Core::kRarePowers;
+  static constexpr const std::array<ItemType, 3>& EpicPower = Bingo::Core::kEpicPowers;
+  static constexpr const std::array<ItemType, 2>& OtherPower = Bingo::Core::kOtherPowers;
 
   static inline const vantor::Color ToolsOnGirdColor{0.8f, 0.8f, 0.8f, 0.9f};
   // Seconds between two called numbers, by the player's speed choice.

@@ -1,6 +1,6 @@
 #include "player/PlayerGD.h"
 
-#include "bingo/BingoPCD.h"
+#include "player/ToolsItem.h"
 #include "player/SampleDataKey.h"
 
 void PlayerGD::init() {
@@ -17,7 +17,7 @@ void PlayerGD::SetDefault() {
   if (IsInit) return;
   IsInit = true;
   std::vector<Bingo::Core::ToolsItem> powers;
-  for (Bingo::Core::ItemType kind : Bingo::Common::BingoPCD::AllPowers()) {
+  for (Bingo::Core::ItemType kind : Bingo::Core::AllPowerKinds()) {
     powers.push_back(Bingo::Core::ToolsItem::Get(kind, 2));
   }
   PowerData = std::move(powers);

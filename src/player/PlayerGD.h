@@ -46,7 +46,7 @@ class PlayerGD : public PlayerDataBase<PlayerGD> {
 
   void init() override;
   void save(bool immediately) override;
-  // Gives the starting powers once per account: 2 of each kind of BingoPCD::AllPowers().
+  // Gives the starting powers once per account: 2 of each kind of the power groups of the item record (ToolsItem.h).
   void SetDefault();
   // Sum of the counts of PowerData; 0 when there is none.
   int32_t GetPowerCount() const;

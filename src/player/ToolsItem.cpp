@@ -26,4 +26,14 @@ int32_t ToolsItem::GetCount(const std::vector<ToolsItem>* items, ItemType type) 
   return 0;
 }
 
+const std::vector<ItemType>& AllPowerKinds() {
+  static const std::vector<ItemType> all = [] {
+    std::vector<ItemType> joined(kBasicPowers.begin(), kBasicPowers.end());
+    joined.insert(joined.end(), kRarePowers.begin(), kRarePowers.end());
+    joined.insert(joined.end(), kEpicPowers.begin(), kEpicPowers.end());
+    return joined;
+  }();
+  return all;
+}
+
 }  // namespace Bingo::Core

@@ -1,6 +1,7 @@
 #pragma once
 // The one record for an amount of one kind of thing: the player's power inventory, rewards,
 // the item on a bingo cell. The kinds' names and numbers are stored data.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,17 @@ TW_ENUM(ItemType, "Bingo.Core.ItemType", None, Coin, Diamond, Key, Bingo, Puzzle
         AutoSelect3, AutoSelect4, DoubleXp, DoubleCoin, RapidyPower, DoubleAllWin, AddNumber2, BackBet,
         BingoTool, DaudAnyOne, SlotsTool, PreventBadBingo, TipNumber, AddTime, BasicPower, RarePower,
         EpicPower, OtherPower, Power, BounsPool)
+
+// The power groups, in their order: a new player's inventory holds the basic, rare and epic
+// powers in this order (the bingo module's project data names the same groups).
+inline constexpr std::array<ItemType, 3> kBasicPowers = {ItemType::XpTool, ItemType::CoinTool,
+                                                         ItemType::DiamondTool};
+inline constexpr std::array<ItemType, 2> kRarePowers = {ItemType::AutoSelect1, ItemType::DoubleXp};
+inline constexpr std::array<ItemType, 3> kEpicPowers = {ItemType::BingoTool, ItemType::AutoSelect2,
+                                                        ItemType::DoubleAllWin};
+inline constexpr std::array<ItemType, 2> kOtherPowers = {ItemType::PreventBadBingo, ItemType::TipNumber};
+// The basic, rare and epic powers joined.
+const std::vector<ItemType>& AllPowerKinds();
 
 // In JSON: {"Type": the kind's number, "Count": n}.
 class ToolsItem {

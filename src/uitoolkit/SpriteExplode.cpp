@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "foundation/RandomHelper.h"
-#include "shell/PCF.h"
 #include "vantor/anim/CurveField.h"
 #include "vantor/assets/TypeRegistry.h"
+#include "vantor/assets/NodeTemplate.h"
 #include "vantor/core/Node.h"
 #include "vantor/tween/DOTween.h"
 
@@ -30,8 +30,10 @@ vantor::Image* SpriteExplode::TakeImage() {
     imageCaches.pop_back();
     if (cached) return cached.Get();
   }
-  vantor::Node* made = PCF::CreateObj(SpritePrefab->node(), node(), true);
-  return made ? made->GetComponent<vantor::Image>() : nullptr;
+  vantor::Node* made = vantor::Instantiate(SpritePrefab->node(), node(), false);
+  if (!made) return nullptr;
+  made->SetActive(true);
+  return made->GetComponent<vantor::Image>();
 }
 
 void SpriteExplode::Play() {
