@@ -1,5 +1,6 @@
 #include "uitoolkit/ToolkitTypes.h"
 
+#include "foundation/UITypeSign.h"
 #include "uitoolkit/DragFixCountGrid.h"
 #include "uitoolkit/DynamicScrollRect.h"
 #include "uitoolkit/EffectTypes.h"
@@ -45,4 +46,6 @@ void RegisterToolkitTypes() {
   SpriteAnimatonCtrl::RegisterType();
   UIAnimation::RegisterType();
   RegisterEffectTypes();
+  // The code generator's markers ride along on panel nodes.
+  MyUITools::UITypeSign::RegisterType();
 }

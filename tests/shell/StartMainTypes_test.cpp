@@ -38,7 +38,7 @@ constexpr Placed kToolkitTypes[] = {
     {"CricleImage", nullptr},         {"HightLinghtMask", nullptr},
     {"VideoImageCtrl", nullptr},      {"ColorAnimation", nullptr},
     {"ColorGroup", nullptr},          {"ButtonFlashEffect", "Image"},
-    {"UIObjScaleCtrl", nullptr},
+    {"UIObjScaleCtrl", nullptr},      {"UITypeSign", nullptr},
 };
 
 std::string ToolkitPanel() {
