@@ -2,13 +2,19 @@
 //
 // Start-up settings come from "StartMain.json" in the persistent folder, then from the flags
 // StartMainSettings knows (e.g. --serverIp LocalStab, --logLevel Log, --isClearnData); the
-// remaining arguments go to the front.
+// remaining arguments go to the front. The packaged resources are read from
+// $TARNWICK_RESOURCES_DIR when it is set, else from the checkout this program was built from.
+//
+// When start-up stops (a configuration table definition that cannot be read), the reason is
+// printed on standard error and the exit status is non-zero, however the game was ended.
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "shell/StartMain.h"
+#include "shell/StartMainTables.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/FrontMain.h"
@@ -30,10 +36,23 @@ int main(int argc, char** argv) {
   for (auto& a : rest) frontArgv.push_back(a.data());
   frontArgv.push_back(nullptr);
 
-  return vantor::RunFront(static_cast<int>(rest.size()) + 1, frontArgv.data(), [settings] {
-    vantor::Resources::SetRoot(TARNWICK_RESOURCES_DIR);
+  const char* fromEnv = std::getenv("TARNWICK_RESOURCES_DIR");
+  const std::string resources = fromEnv && *fromEnv ? std::string(fromEnv) : std::string(TARNWICK_RESOURCES_DIR);
+  if (resources != TARNWICK_RESOURCES_DIR) {
+    StartMainTables::SetPackagedAssetReader([resources](const std::string& assetPath) {
+      return StartMainTables::ReadResourceFile(resources, assetPath);
+    });
+  }
+
+  int status = vantor::RunFront(static_cast<int>(rest.size()) + 1, frontArgv.data(), [settings, resources] {
+    vantor::Resources::SetRoot(resources);
     vantor::Canvas::CreateRoot();
     auto* start = vantor::Node::Create("StartMain")->AddComponent<StartMain>();
     start->settings = settings;
   });
+  if (!StartMain::StartFailure().empty()) {
+    std::fprintf(stderr, "tarnwick: the game cannot start: %s\n", StartMain::StartFailure().c_str());
+    if (status == 0) status = StartMain::kStartFailedExitCode;
+  }
+  return status;
 }

@@ -34,6 +34,7 @@
 #include "shell/QuitUICtrl.h"
 #include "shell/RateGameUICtrl.h"
 #include "shell/StartMainTables.h"
+#include "shell/TipUIManagerCtrl.h"
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
@@ -229,7 +230,32 @@ void StartMain::Start() {
     });
   }
   PCF::DeleteTimeOutFile(ProjectDefine::HeadPicLocalCacheDir(), ProjectDefine::MonthTimeSpan);
+  if (!StartMainTables::StartError().empty()) {
+    StopStart(StartMainTables::StartError());
+    return;
+  }
   StartGame();
+}
+
+std::string& StartMain::StartFailureText() {
+  static std::string failure;
+  return failure;
+}
+
+const std::string& StartMain::StartFailure() {
+  return StartFailureText();
+}
+
+void StartMain::ResetStartFailure() {
+  StartFailureText().clear();
+}
+
+void StartMain::StopStart(const std::string& why) {
+  StartFailureText() = why;
+  vantor::Debug::LogError("the game cannot start: " + why);
+  // The player reads why; leaving ends the game with a failure status.
+  TipUIManagerCtrl::I()->ShowErrorTip(why, [] { vantor::Application::Quit(kStartFailedExitCode); },
+                                      kStartFailedTitle);
 }
 
 void StartMain::OnDestroy() {

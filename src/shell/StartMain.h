@@ -75,8 +75,18 @@ class StartMain : public vantor::Component {
 
   // The loading panel's maximum time: 2 s in the editor, 5 s elsewhere.
   static float LoadingTime();
-  // Registers the configuration tables; false when the definition is missing.
+  // Registers the configuration tables; false when the definition is missing or cannot be read.
   static bool InitTableDataManager();
+
+  // A configuration table definition that cannot be read stops start-up: no loading panel and
+  // no lobby, but a message naming the file and the fault, whose button quits with
+  // kStartFailedExitCode. The program reports StartFailure() on standard error and exits
+  // non-zero however the game ends.
+  static constexpr const char* kStartFailedTitle = "The game cannot start";
+  static constexpr int kStartFailedExitCode = 1;
+  // Why start-up stopped; empty when it did not.
+  static const std::string& StartFailure();
+  static void ResetStartFailure();
   // The toolkit and panel components that templates place by name.
   static void RegisterTypes();
 
@@ -87,6 +97,8 @@ class StartMain : public vantor::Component {
   void InitData();
   void InitManager();
   void StartGame();
+  void StopStart(const std::string& why);
+  static std::string& StartFailureText();
 
   // Writes the player's data when the application is asked to quit by any path (the front's
   // own quit key too), not only through the quit dialog.

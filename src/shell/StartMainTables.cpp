@@ -13,6 +13,10 @@ StartMainTables::PackagedAssetReader& Reader() {
   static StartMainTables::PackagedAssetReader reader;
   return reader;
 }
+std::string& LastStartError() {
+  static std::string error;
+  return error;
+}
 }  // namespace
 
 std::filesystem::path StartMainTables::ResourcesRoot() {
@@ -56,7 +60,12 @@ const ExcelReader::TableType* StartMainTables::LoadTableType(const std::string& 
   return type;
 }
 
+const std::string& StartMainTables::StartError() {
+  return LastStartError();
+}
+
 bool StartMainTables::InitTableDataManager() {
+  LastStartError().clear();
   std::optional<Bytes> config = ReadPackagedAsset(std::string(kTableFolder) + "Config");
   if (!config) return false;
   auto& tables = ExcelReader::TableDataMannager::I();
@@ -70,10 +79,14 @@ bool StartMainTables::InitTableDataManager() {
     tables.InitConfig(std::string(config->begin(), config->end()), &LoadWorkbook, &LoadTableType,
                       std::nullopt);
   } catch (const std::exception& e) {
-    // A broken definition must not stop the game: report it and run without tables.
+    // Reported like every table error; start-up reads StartError() and stops there, since a
+    // game without its tables would offer a lobby with no machines.
     ClientServerLib::FunHelper::SafeInvoke([&tables](const std::exception& err) { tables.OnException(err); },
                                            e, nullptr);
     tables.DropConfig();
+    std::string what = e.what();
+    what.erase(0, what.find_first_not_of(" \t\r\n"));
+    LastStartError() = std::string(kTableFolder) + "Config: " + (what.empty() ? "cannot be read" : what);
     return false;
   }
   // The slot machines read their workbooks through the table manager from now on.

@@ -22,9 +22,13 @@ class StartMainTables {
 
   // Loads "Config"; without it the tables stay uninitialised and false comes back. Otherwise the
   // manager gets the definition and both loaders, and its errors go to the engine log as
-  // exception entries. A definition that cannot be read is logged the same way and the game runs
-  // without tables (false).
+  // exception entries. A definition that cannot be read is logged the same way, the tables stay
+  // uninitialised, false comes back and StartError() says what went wrong: the game must not
+  // start without its machines.
   static bool InitTableDataManager();
+  // After a definition that could not be read: "GameData/ExcleTable/Config: " and the fault.
+  // Empty otherwise (also when there is no definition at all).
+  static const std::string& StartError();
 
   // The workbook loader: the packaged asset of that name in the table folder; none when missing.
   static std::optional<Bytes> LoadWorkbook(const std::string& excelName);

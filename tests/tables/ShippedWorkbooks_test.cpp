@@ -170,6 +170,7 @@ TEST(StartMainTables, InitTableDataManager) {
       });
   EXPECT_FALSE(StartMainTables::InitTableDataManager());
   EXPECT_EQ(asked, std::vector<std::string>{"GameData/ExcleTable/Config"});
+  EXPECT_EQ(StartMainTables::StartError(), "");  // no definition: no tables, but no fault either
   EXPECT_FALSE(TableDataMannager::I().HasConfig());
   EXPECT_TRUE(TableDataMannager::I().OnException.Empty());  // untouched
 
@@ -177,13 +178,15 @@ TEST(StartMainTables, InitTableDataManager) {
     std::string text = "<r><table name=\"A\"/><table name=\"A\"/></r>";
     return std::vector<uint8_t>(text.begin(), text.end());
   });
-  EXPECT_FALSE(StartMainTables::InitTableDataManager());  // reported, and the game goes on
+  EXPECT_FALSE(StartMainTables::InitTableDataManager());  // reported, and start-up is told why
+  EXPECT_EQ(StartMainTables::StartError(), "GameData/ExcleTable/Config: alery has table A");
   EXPECT_FALSE(TableDataMannager::I().HasConfig());
   EXPECT_EQ(logged, std::vector<std::string>{" alery has table A"});
   EXPECT_EQ(TableDataMannager::I().GetTableRowDatas<ExcelReadCode::GameVipConfig>(), nullptr);
 
   StartMainTables::SetPackagedAssetReader(nullptr);
   EXPECT_TRUE(StartMainTables::InitTableDataManager());
+  EXPECT_EQ(StartMainTables::StartError(), "");
   auto vips = TableDataMannager::I().GetTableRowDatas<ExcelReadCode::GameVipConfig>();
   ASSERT_TRUE(vips);
   EXPECT_EQ(vips->size(), 7u);
