@@ -33,6 +33,7 @@
 #include "framework/ProjectDefine.h"
 #include "shell/QuitUICtrl.h"
 #include "shell/RateGameUICtrl.h"
+#include "shell/ServiceSettings.h"
 #include "shell/StartMainTables.h"
 #include "shell/TipUIManagerCtrl.h"
 #include "shell/TopBarCtrl.h"
@@ -215,6 +216,8 @@ void StartMain::RegisterTypes() {
 }
 
 void StartMain::Start() {
+  // Service addresses, ids and keys first: the server choice below picks among the hosts.
+  ServiceSettings::Load(vantor::Application::persistentDataPath() + ServiceSettings::kFileName);
   ApplySettings();
   if (settings.isClearnData) ClearnData();
   if (vantor::Application::isMobilePlatform()) {

@@ -1,8 +1,9 @@
 #pragma once
-// The start of the game: the component of the first scene. On its first frame it copies the
-// start-up settings into the settings classes, resets stored data when asked, brings the
-// managers up in order, registers the configuration tables, deletes old cached pictures and
-// opens the loading panel, which ends by opening the lobby.
+// The start of the game: the component of the first scene. On its first frame it reads the
+// service settings file (ServiceSettings), copies the start-up settings into the settings
+// classes, resets stored data when asked, brings the managers up in order, registers the
+// configuration tables, deletes old cached pictures and opens the loading panel, which ends by
+// opening the lobby.
 //
 //   StartMainSettings settings = StartMainSettings::FromFile(path);   // optional
 //   std::vector<std::string> rest = settings.ParseArgs(args);          // flags it knows
