@@ -501,10 +501,10 @@ TEST_F(QuillmoorFlowTest, BetsSpinTypesAndCounters) {
   EXPECT_EQ(QuillmoorGameMain::I, flow.get());
 }
 
-// Headless paid spins through the real machines of every theme return what the return report
-// measures for the same balance and the same stream of draws, within 0.02 (the flow draws
-// exactly as the report does, cap repeats included, so the figures agree closely; the long
-// runs of the report itself are bench/slots_par's).
+// Headless paid spins through the real machines of every theme return exactly what the return
+// report measures for the same balance and the same stream of draws: the flow draws as the
+// report does, cap repeats included, so every coin staked and credited agrees (the long runs
+// of the report itself are bench/slots_par's).
 TEST_F(QuillmoorFlowTest, TheFlowReturnsWhatTheReturnReportMeasures) {
   constexpr int64_t kSpins = 6000;
   QuillmoorGameMain::CreateQuillmoorMachine = nullptr;
@@ -550,10 +550,11 @@ TEST_F(QuillmoorFlowTest, TheFlowReturnsWhatTheReturnReportMeasures) {
     settings.spins = kSpins;
     settings.lineBet = 1000;
     settings.coins = 1000000000;
-    double expected =
-        SlotsGame::Quillmoor::MeasureThemeReturn(theme, settings, stream(), freshCounters()).Rtp();
-    double measured = static_cast<double>(credited) / static_cast<double>(staked);
-    EXPECT_NEAR(measured, expected, 0.02);
+    const auto expected = SlotsGame::Quillmoor::MeasureThemeReturn(theme, settings, stream(), freshCounters());
+    EXPECT_EQ(expected.paidSpins, kSpins);
+    EXPECT_EQ(staked, expected.staked);
+    EXPECT_EQ(credited, expected.credited);
+    EXPECT_GT(credited, 0);
     flow.reset();
   }
 }
