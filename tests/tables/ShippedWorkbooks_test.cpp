@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 
 #include "foundation/tables/ExcelReadCode.h"
 #include "foundation/tables/ExcelReaderExtention.h"
@@ -190,9 +191,18 @@ TEST(StartMainTables, InitTableDataManager) {
   auto vips = TableDataMannager::I().GetTableRowDatas<ExcelReadCode::GameVipConfig>();
   ASSERT_TRUE(vips);
   EXPECT_EQ(vips->size(), 7u);
-  // Errors of the manager reach the engine log as exception entries.
+  // Errors of the manager reach the engine log as exception entries; a missing workbook is
+  // none and no error.
+  logged.clear();
   EXPECT_EQ(TableDataMannager::I().GetTableRowDatas<ExcelReadCode::GameVipConfig>("Missing", "GameVipConfig"),
             nullptr);
+  EXPECT_TRUE(logged.empty());
+  StartMainTables::SetPackagedAssetReader([](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+    throw std::runtime_error("unreadable " + path);
+  });
+  EXPECT_EQ(TableDataMannager::I().GetTableRowDatas<ExcelReadCode::SlotsLevelConfig>(), nullptr);
+  EXPECT_EQ(logged, std::vector<std::string>{"unreadable GameData/ExcleTable/SlotsLevelConfig"});
+  StartMainTables::SetPackagedAssetReader(nullptr);
   EXPECT_THROW(StartMainTables::LoadTableType("NoSuchRow"), ExcelReader::TableConfigException);
   EXPECT_EQ(StartMainTables::LoadTableType("No.Such"), nullptr);
   EXPECT_EQ(StartMainTables::LoadTableType("GameVipConfig"),

@@ -10,6 +10,7 @@
 #include "vantor/anim/Animation.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/HeadlessDriver.h"
+#include "vantor/tween/DOTween.h"
 
 namespace {
 
@@ -85,10 +86,27 @@ TEST_F(CommonAnimionTest, ParsingRefusesWhatIsNotAPlainNumber) {
   EXPECT_THROW(CommonAnimion::ParseFloat("1e999"), std::invalid_argument);
 }
 
+// No text: nothing is formatted, counted, tweened or bumped, with or without animation.
 TEST_F(CommonAnimionTest, NullTextDoesNothing) {
-  CommonAnimion::UpdateIntText(nullptr, 5, true);
-  CommonAnimion::UpdateFloatText(nullptr, 5, true);
-  SUCCEED();
+  int formatted = 0;
+  auto intFormat = [&](int v) {
+    ++formatted;
+    return std::to_string(v);
+  };
+  auto floatFormat = [&](float v) {
+    ++formatted;
+    return std::to_string(v);
+  };
+  const int tweensBefore = vantor::DOTween::TotalActiveTweens();
+  for (bool isAnimation : {false, true}) {
+    EXPECT_NO_THROW(CommonAnimion::UpdateIntText(nullptr, 5, isAnimation, 0.5f, intFormat));
+    EXPECT_NO_THROW(CommonAnimion::UpdateFloatText(nullptr, 5, isAnimation, 0.5f, floatFormat));
+  }
+  EXPECT_EQ(vantor::DOTween::TotalActiveTweens(), tweensBefore);
+  driver.Step(4);
+  EXPECT_EQ(formatted, 0);
+  EXPECT_EQ(text->text, "");
+  EXPECT_FALSE(animation->isPlaying());
 }
 
 }  // namespace
