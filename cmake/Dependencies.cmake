@@ -12,6 +12,8 @@ set(CURSES_NEED_NCURSES TRUE)
 find_package(Curses REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# Sound output (and the window front).
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # Loopback servers in tests.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(TARNWICK_BENCH)

@@ -1,68 +1,17 @@
 #include "framework/SoundManager.h"
 
-#include <cstring>
-#include <nlohmann/json.hpp>
-#include <typeindex>
-
 #include "foundation/HandlerAttribute.h"
 #include "framework/MessageManger.h"
 #include "framework/ResourceManager.h"
 #include "framework/SchudleManger.h"
 #include "framework/Util.h"
 #include "vantor/assets/Resources.h"
+#include "vantor/audio/AudioClipLoader.h"
 #include "vantor/core/Debug.h"
 #include "vantor/core/World.h"
 #include "vantor/platform/PlayerPrefs.h"
 
 namespace CFramework {
-
-namespace {
-
-// Length in seconds of a RIFF/WAVE file from its header; 0 when it cannot be read.
-float WaveLength(const std::string& bytes) {
-  auto u32 = [&](size_t at) -> uint32_t {
-    if (at + 4 > bytes.size()) return 0;
-    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
-  };
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return 0;
-  uint32_t byteRate = 0;
-  size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const std::string id = bytes.substr(at, 4);
-    const uint32_t size = u32(at + 4);
-    if (id == "fmt ") byteRate = u32(at + 8 + 8);
-    if (id == "data") return byteRate > 0 ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
-    at += 8 + static_cast<size_t>(size) + (size & 1);
-  }
-  return 0;
-}
-
-// Clips are a name and a length: ".audio.json" files hold {"length": seconds}, wave files
-// give theirs from the header, other sound files have no known length.
-void EnsureAudioClipLoader() {
-  if (vantor::Resources::HasLoader(std::type_index(typeid(vantor::AudioClip)))) return;
-  vantor::Resources::RegisterLoader<vantor::AudioClip>(
-      "AudioClip", {".audio.json", ".wav", ".ogg", ".mp3"},
-      [](const vantor::AssetData& data) -> std::vector<vantor::NamedAsset<vantor::AudioClip>> {
-        float length = 0;
-        if (data.bytes.compare(0, 4, "RIFF") == 0) {
-          length = WaveLength(data.bytes);
-        } else if (!data.bytes.empty() && data.bytes.front() == '{') {
-          nlohmann::json j = nlohmann::json::parse(data.bytes, nullptr, false);
-          if (j.is_discarded() || !j.is_object()) {
-            vantor::Debug::LogError("audio clip '" + data.path + "': not a JSON object");
-            return {};
-          }
-          length = j.value("length", 0.0f);
-        }
-        return {{data.name, vantor::AudioClip::Create(data.name, length)}};
-      });
-}
-
-}  // namespace
 
 void SoundManager::TwMethods(ClientServerLib::MethodTable<SoundManager>& t) {
   t.Method("OnPlayMusicSetChange", &SoundManager::OnPlayMusicSetChange,
@@ -99,7 +48,7 @@ std::shared_ptr<vantor::AudioClip> SoundManager::LoadAudioClip(const std::string
   const size_t slash = path.rfind('/');
   const std::string abName = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string assetName = slash == std::string::npos ? path : path.substr(slash + 1);
-  EnsureAudioClipLoader();
+  vantor::RegisterAudioClipLoader();
   std::shared_ptr<vantor::AudioClip> clip =
       ResourceManager::I()->LoadAsset<vantor::AudioClip>(abName, assetName, this);
   if (!clip) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "vantor/audio/AudioClip.h"
+#include "vantor/audio/AudioMixer.h"
 #include "vantor/audio/AudioRecorder.h"
 #include "vantor/audio/AudioSource.h"
 #include "vantor/core/Time.h"
@@ -20,6 +21,20 @@ AudioClip::AudioClip(std::string name, float lengthSeconds, int frequency, int c
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float lengthSeconds) {
   return std::make_shared<AudioClip>(std::move(name), lengthSeconds);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int frequency) {
+  const int rate = frequency > 0 ? frequency : 44100;
+  auto clip = std::make_shared<AudioClip>(std::move(name),
+                                          static_cast<float>(static_cast<double>(samples.size()) / rate), rate, 1);
+  clip->SetData(std::move(samples), rate);
+  return clip;
+}
+
+void AudioClip::SetData(std::vector<float> mono, int frequency) {
+  if (frequency > 0) frequency_ = frequency;
+  channels_ = 1;
+  data_ = std::make_shared<const std::vector<float>>(std::move(mono));
 }
 
 // --- recorder ---
@@ -114,6 +129,7 @@ void AudioSource::Emit(AudioEventKind kind, const std::string& clipName, float v
 
 void AudioSource::SetVolume(float volume) {
   volume_ = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
+  AudioMixer::Instance().SetVolume(GetInstanceID(), volume_);
 }
 
 void AudioSource::Play() {
@@ -121,10 +137,16 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   time_ = 0;
+  // Looping sources are the music; everything else is an effect.
+  AudioMixer::Instance().Play(GetInstanceID(), GetInstanceID(), clip, volume_, loop, mute,
+                              loop ? AudioMixer::Bus::Music : AudioMixer::Bus::Effects);
+  sentMute_ = mute;
   Emit(AudioEventKind::Play, clip->name(), volume_, node()->position());
 }
 
 void AudioSource::Stop() {
+  // Also ends the source's one-shots, playing or not.
+  AudioMixer::Instance().Stop(GetInstanceID());
   if (!playing_) return;
   playing_ = false;
   paused_ = false;
@@ -135,17 +157,21 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
   if (!playing_ || paused_) return;
   paused_ = true;
+  AudioMixer::Instance().SetPaused(GetInstanceID(), true);
   Emit(AudioEventKind::Pause, clip ? clip->name() : std::string(), volume_);
 }
 
 void AudioSource::UnPause() {
   if (!playing_ || !paused_) return;
   paused_ = false;
+  AudioMixer::Instance().SetPaused(GetInstanceID(), false);
   Emit(AudioEventKind::UnPause, clip ? clip->name() : std::string(), volume_);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot) return;
+  AudioMixer::Instance().Play(AudioMixer::NewVoiceId(), GetInstanceID(), oneShot,
+                              volume_ * std::max(volumeScale, 0.0f), false, mute, AudioMixer::Bus::Effects);
   Emit(AudioEventKind::OneShot, oneShot->name(), volume_ * std::max(volumeScale, 0.0f), node()->position());
 }
 
@@ -165,6 +191,9 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector
   e.position = position;
   World* world = World::Current();
   if (!world) {
+    // No world to hold a source: the sound still plays, owned by nothing.
+    AudioMixer::Instance().Play(AudioMixer::NewVoiceId(), 0, clip, e.volume, false, false,
+                                AudioMixer::Bus::Effects);
     AudioRecorder::Record(std::move(e));
     return;
   }
@@ -176,6 +205,10 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector
   source->SetVolume(volume);
   source->playing_ = true;
   e.source = source->GetInstanceID();
+  // The sound plays to its end on its own: the holder goes on the frame clock, which may run
+  // a little ahead of what has been heard.
+  AudioMixer::Instance().Play(AudioMixer::NewVoiceId(), 0, clip, source->volume(), false, false,
+                              AudioMixer::Bus::Effects);
   AudioRecorder::Record(std::move(e));
   // The holder goes after the clip's length in game time, stretched by the time scale as the
   // engine does (with a floor of 0.01, so a slowed game does not keep it long).
@@ -191,7 +224,16 @@ void AudioSource::OnDisable() {
   Stop();
 }
 
+void AudioSource::OnDestroy() {
+  AudioMixer::Instance().Stop(GetInstanceID());
+}
+
 void AudioSource::Update() {
+  // `mute` is a plain field: the mixer learns of a change on the frame it is made.
+  if (mute != sentMute_) {
+    sentMute_ = mute;
+    AudioMixer::Instance().SetMute(GetInstanceID(), mute);
+  }
   if (!playing_ || paused_ || !clip) return;
   time_ += static_cast<double>(Time::unscaledDeltaTime()) * std::max(pitch, 0.0f);
   const double len = clip->length();

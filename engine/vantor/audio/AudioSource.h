@@ -3,6 +3,9 @@
 // unscaled frame delta in the source's Update (sound runs in real time, whatever the time
 // scale); a clip that does not loop ends by itself. Switching the node off stops it, and
 // switching it on again replays it when playOnAwake is set.
+//
+// What a source plays goes to the mixer (AudioMixer), which sounds only while an output is
+// open; `mute` reaches it in the source's Update, on the frame it is set.
 #include <memory>
 
 #include "vantor/audio/AudioClip.h"
@@ -40,6 +43,7 @@ class AudioSource : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:
@@ -48,6 +52,7 @@ class AudioSource : public Component {
   float volume_ = 1;
   bool playing_ = false;
   bool paused_ = false;
+  bool sentMute_ = false;
   double time_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "vantor/audio/AudioOutput.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/front/ScriptRunner.h"
 #include "vantor/front/StatusLine.h"
@@ -20,6 +21,7 @@ constexpr const char* kUsage =
     "usage: tarnwick                               play in the terminal\n"
     "       tarnwick --headless --script FILE      run FILE on the headless driver (\"-\" reads stdin)\n"
     "                [--width N]                   columns of the printed screen (default 80)\n"
+    "                [--audio-out FILE]            write the run's sound to FILE (a wave file)\n"
     "script commands, one a line: wait SECONDS, click PATH, hold PATH SECONDS, back,\n"
     "focus [on|off], show, quit; PATH is a node path under Canvas/UIRoot.\n";
 
@@ -28,6 +30,7 @@ struct Args {
   std::string script;
   bool hasScript = false;
   int width = 80;
+  std::string audioOut;
   bool help = false;
 };
 
@@ -36,7 +39,7 @@ bool Parse(int argc, char** argv, Args& args, std::string& why) {
     std::string a = argv[i];
     if (a == "--headless") {
       args.headless = true;
-    } else if (a == "--script" || a == "--width") {
+    } else if (a == "--script" || a == "--width" || a == "--audio-out") {
       if (i + 1 >= argc) {
         why = a + " needs a value";
         return false;
@@ -45,6 +48,12 @@ bool Parse(int argc, char** argv, Args& args, std::string& why) {
       if (a == "--script") {
         args.script = value;
         args.hasScript = true;
+      } else if (a == "--audio-out") {
+        if (value.empty()) {
+          why = "--audio-out needs a file name";
+          return false;
+        }
+        args.audioOut = value;
       } else {
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), args.width);
         if (ec != std::errc() || p != value.data() + value.size() || args.width < 20 || args.width > 1000) {
@@ -58,6 +67,10 @@ bool Parse(int argc, char** argv, Args& args, std::string& why) {
       why = "unknown argument '" + a + "'";
       return false;
     }
+  }
+  if (!args.audioOut.empty() && !args.headless) {
+    why = "--audio-out works with --headless only";
+    return false;
   }
   if (args.headless != args.hasScript) {
     why = args.headless ? "--headless needs --script FILE" : "--script needs --headless";
@@ -82,19 +95,45 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
   StatusLine::Reset();
   try {
     if (args.headless) {
-      HeadlessDriver driver;
-      if (setupGame) setupGame();
-      ScriptRunner::Options options;
-      options.name = args.script == "-" ? std::string("stdin") : args.script;
-      options.width = args.width;
-      ScriptRunner runner(driver, std::cout, options);
-      return runner.RunFile(args.script);
+      // Headless runs are silent unless asked to write their sound, frame by frame.
+      if (!args.audioOut.empty()) {
+        std::string failure;
+        if (!AudioOutput::StartCapture(args.audioOut, failure)) {
+          std::fprintf(stderr, "tarnwick: %s\n", failure.c_str());
+          return 2;
+        }
+      }
+      int status = 0;
+      {
+        HeadlessDriver driver;
+        if (setupGame) setupGame();
+        ScriptRunner::Options options;
+        options.name = args.script == "-" ? std::string("stdin") : args.script;
+        options.width = args.width;
+        ScriptRunner runner(driver, std::cout, options);
+        status = runner.RunFile(args.script);
+      }
+      if (AudioOutput::Capturing()) {
+        std::string failure;
+        if (!AudioOutput::StopCapture(failure)) {
+          std::fprintf(stderr, "tarnwick: %s\n", failure.c_str());
+          if (status == 0) status = 1;
+        }
+      }
+      return status;
     }
-    TerminalFront front;
-    // A player is at the keys: simulated adverts wait for them to close the advert.
-    AdSimulation::settings().interactive = true;
-    if (setupGame) setupGame();
-    return front.Run();
+    // Before the terminal is taken over, so nothing the sound libraries print lands on the game.
+    AudioOutput::OpenDevice();
+    int status = 0;
+    {
+      TerminalFront front;
+      // A player is at the keys: simulated adverts wait for them to close the advert.
+      AdSimulation::settings().interactive = true;
+      if (setupGame) setupGame();
+      status = front.Run();
+    }
+    AudioOutput::CloseDevice();
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tarnwick: %s\n", e.what());
   } catch (...) {

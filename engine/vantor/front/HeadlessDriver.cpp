@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "vantor/audio/AudioOutput.h"
 #include "vantor/core/Debug.h"
 #include "vantor/ui/Controls.h"
 #include "vantor/ui/EventSystem.h"
@@ -14,8 +15,14 @@ HeadlessDriver::HeadlessDriver(double step)
 
 HeadlessDriver::~HeadlessDriver() = default;
 
+void HeadlessDriver::Tick() {
+  world_->Tick(step_);
+  // A capture of the mix, when one runs, gets exactly this frame's span of sound.
+  AudioOutput::AdvanceFrame(step_);
+}
+
 void HeadlessDriver::Step(int frames) {
-  for (int i = 0; i < frames; ++i) world_->Tick(step_);
+  for (int i = 0; i < frames; ++i) Tick();
 }
 
 int HeadlessDriver::FramesFor(double seconds) const {
@@ -34,7 +41,7 @@ bool HeadlessDriver::RunUntil(const std::function<bool()>& predicate, double tim
   int limit = FramesFor(timeoutSeconds);
   for (int i = 0; i < limit; ++i) {
     if (predicate()) return true;
-    world_->Tick(step_);
+    Tick();
   }
   return predicate();
 }

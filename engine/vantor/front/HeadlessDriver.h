@@ -70,6 +70,8 @@ class HeadlessDriver {
   void SetScreenSize(int width, int height);
 
  private:
+  void Tick();
+
   double step_;
   std::unique_ptr<World> world_;
 };
