@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
 
   int status = vantor::RunFront(static_cast<int>(rest.size()) + 1, frontArgv.data(), [settings, resources] {
     vantor::Resources::SetRoot(resources);
+    vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     vantor::Canvas::CreateRoot();
     auto* start = vantor::Node::Create("StartMain")->AddComponent<StartMain>();
     start->settings = settings;

@@ -6,7 +6,10 @@
 extern "C" const char* tarnwick_source_dir(void);
 extern "C" const char* tarnwick_binary_dir(void);
 extern "C" const char* tarnwick_resources_dir(void);
+// Files made at build time from the resources (sounds, pictures), mirroring their tree.
+extern "C" const char* tarnwick_generated_dir(void);
 
 #define TARNWICK_SOURCE_DIR (tarnwick_source_dir())
 #define TARNWICK_BINARY_DIR (tarnwick_binary_dir())
 #define TARNWICK_RESOURCES_DIR (tarnwick_resources_dir())
+#define TARNWICK_GENERATED_DIR (tarnwick_generated_dir())
