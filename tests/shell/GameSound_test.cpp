@@ -164,12 +164,13 @@ TEST_F(GameSoundTest, TheMusicSwitchSilencesTheMusicAndTheSoundSwitchTheEffects)
   driver().RunFor(0.5);
   ASSERT_TRUE(Click("GameSetUI/Content/MusicButton"));
   EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::kMusicKey, 1), 0);
-  driver().RunFor(0.2);  // the message reaches the sound manager a frame or two later
+  // The button's own click ends and the message reaches the sound manager a frame or two on.
+  driver().RunFor(0.5);
   listen("music off: silence", false);
   EXPECT_EQ(AudioMixer::Instance().voices(AudioMixer::Bus::Music), 1) << "muted, running on unheard";
 
   ASSERT_TRUE(Click("GameSetUI/Content/MusicButton"));
-  driver().RunFor(0.2);
+  driver().RunFor(0.5);
   listen("music on again", true);
 
   // Effects off, and the music off again: an effect asked for is not heard.
