@@ -58,6 +58,189 @@ void CheckSelectable(const std::vector<uint8_t>& pokers) {
   }
 }
 
+
+// The best five of five to seven valid cards from rank masks, choosing exactly the cards the
+// general selection (GetMaxCombineForManyPokers) chooses, in its order: that walk is kept as
+// the reference and for its public steps, this one runs in a few dozen instructions without
+// allocating. Cards come with the Ace as 1 or 14 and leave with the Ace as 1. Returns false
+// for anything it does not take (fewer than five or more than seven cards, a card that is not
+// a playing card, a card given twice), which the general selection then refuses.
+struct FastHand {
+  uint16_t suitRanks[5] = {};  // per suit 1..4: bit r for rank r (2..14)
+  uint8_t perSuit[5] = {};     // cards of each suit
+  uint8_t suitsOf[15] = {};    // per rank: bit s - 1 for each suit held
+  uint16_t ranks = 0;
+};
+
+constexpr uint16_t Run(int low) {
+  return static_cast<uint16_t>(0x1F << low);
+}
+constexpr uint16_t kWheel = (1 << 14) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5);
+constexpr uint8_t kSuitCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// The highest start 2..10 of five ranks in a row inside mask; 0 when none.
+int HighestRun(uint16_t mask) {
+  const unsigned m = mask;
+  const unsigned runs = m & (m >> 1) & (m >> 2) & (m >> 3) & (m >> 4);  // bit r: ranks r .. r + 4
+  return runs ? 31 - __builtin_clz(runs) : 0;
+}
+
+uint8_t Card(int rank, int suit) {
+  return static_cast<uint8_t>((rank == 14 ? 1 : rank) * 10 + suit);
+}
+int HighestSuit(const FastHand& h, int rank) {
+  return 32 - __builtin_clz(h.suitsOf[rank]);
+}
+int LowestSuit(const FastHand& h, int rank) {
+  return __builtin_ctz(h.suitsOf[rank]) + 1;
+}
+// The cards of one rank, highest suit first, at most `most` of them.
+void PutGroup(const FastHand& h, int rank, int most, std::vector<uint8_t>& out) {
+  for (int s = 4; s >= 1 && most > 0; --s) {
+    if (h.suitsOf[rank] & (1u << (s - 1))) {
+      out.push_back(Card(rank, s));
+      --most;
+    }
+  }
+}
+// A straight from its lowest rank up; the wheel (low 1) starts with its Ace. `suit` 0 takes
+// each rank's lowest suit.
+void PutStraight(const FastHand& h, int low, int suit, std::vector<uint8_t>& out) {
+  if (low == 1) {
+    out.push_back(Card(14, suit ? suit : LowestSuit(h, 14)));
+    for (int r = 2; r <= 5; ++r) out.push_back(Card(r, suit ? suit : LowestSuit(h, r)));
+    return;
+  }
+  for (int r = low; r < low + 5; ++r) out.push_back(Card(r, suit ? suit : LowestSuit(h, r)));
+}
+// The highest rank of mask, or 0.
+int Top(unsigned mask) {
+  return mask ? 31 - __builtin_clz(mask) : 0;
+}
+
+bool FastBestFive(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, std::vector<uint8_t>& out,
+                  uint8_t& type) {
+  const size_t n = a.size() + b.size();
+  if (n < 5 || n > 7) return false;
+  FastHand h;
+  auto add = [&h](uint8_t c) {
+    unsigned rank = c / 10u;
+    const unsigned suit = c - rank * 10u;
+    if (rank == 1) rank = 14;
+    if (rank - 2u > 12u || suit - 1u > 3u) return false;
+    const auto suitBit = static_cast<uint8_t>(1u << (suit - 1));
+    if (h.suitsOf[rank] & suitBit) return false;
+    h.suitsOf[rank] = static_cast<uint8_t>(h.suitsOf[rank] | suitBit);
+    h.suitRanks[suit] = static_cast<uint16_t>(h.suitRanks[suit] | (1u << rank));
+    ++h.perSuit[suit];
+    return true;
+  };
+  for (uint8_t c : a) {
+    if (!add(c)) return false;
+  }
+  for (uint8_t c : b) {
+    if (!add(c)) return false;
+  }
+  h.ranks = static_cast<uint16_t>(h.suitRanks[1] | h.suitRanks[2] | h.suitRanks[3] | h.suitRanks[4]);
+  out.clear();
+  out.reserve(5);
+
+  // The most common suit, the lower one on a tie.
+  int suit = 1;
+  for (int s = 2; s <= 4; ++s) {
+    if (h.perSuit[s] > h.perSuit[suit]) suit = s;
+  }
+  const bool suited = h.perSuit[suit] >= 5;
+  const uint16_t inSuit = suited ? h.suitRanks[suit] : 0;
+
+  const int flushRun = suited ? HighestRun(inSuit) : 0;
+  const bool wheelFlush = suited && (inSuit & kWheel) == kWheel;
+  if (flushRun || wheelFlush) {
+    const int low = flushRun ? flushRun : 1;
+    type = low == 10 ? PokerHandCode::RoyalFlush : PokerHandCode::StraightFlush;
+    PutStraight(h, low, suit, out);
+    return true;
+  }
+
+  // Ranks by how many cards of them are held.
+  unsigned singles = 0, pairs = 0, threes = 0, fours = 0;
+  for (unsigned m = h.ranks; m; m &= m - 1) {
+    const int r = __builtin_ctz(m);
+    switch (kSuitCount[h.suitsOf[r]]) {
+      case 1: singles |= 1u << r; break;
+      case 2: pairs |= 1u << r; break;
+      case 3: threes |= 1u << r; break;
+      default: fours |= 1u << r; break;
+    }
+  }
+  // The highest singles, highest first.
+  auto putSingles = [&h, &out](unsigned mask, int most) {
+    for (; mask && most > 0; --most) {
+      const int r = Top(mask);
+      out.push_back(Card(r, LowestSuit(h, r)));
+      mask &= ~(1u << r);
+    }
+  };
+
+  if (fours) {
+    type = PokerHandCode::FourOfAKind;
+    const int four = Top(fours);
+    PutGroup(h, four, 4, out);
+    if (const int kicker = Top(h.ranks & ~(1u << four))) out.push_back(Card(kicker, HighestSuit(h, kicker)));
+    return true;
+  }
+  if (threes && (threes & (threes - 1) || pairs)) {
+    type = PokerHandCode::FullHouse;
+    const int three = Top(threes);
+    PutGroup(h, three, 3, out);
+    const unsigned otherThrees = threes & ~(1u << three);
+    PutGroup(h, otherThrees ? Top(otherThrees) : Top(pairs), 2, out);
+    return true;
+  }
+  if (suited) {
+    type = PokerHandCode::Flush;
+    unsigned mask = inSuit;
+    for (int most = 5; most > 0; --most) {
+      const int r = Top(mask);
+      out.push_back(Card(r, suit));
+      mask &= ~(1u << r);
+    }
+    return true;
+  }
+  if (const int low = HighestRun(h.ranks); low || (h.ranks & kWheel) == kWheel) {
+    type = PokerHandCode::Straight;
+    PutStraight(h, low ? low : 1, 0, out);
+    return true;
+  }
+  if (threes) {
+    type = PokerHandCode::ThreeOfAKind;
+    PutGroup(h, Top(threes), 3, out);
+    putSingles(singles, 2);
+    return true;
+  }
+  if (pairs & (pairs - 1)) {
+    type = PokerHandCode::TwoPairs;
+    const int first = Top(pairs);
+    const int second = Top(pairs & ~(1u << first));
+    PutGroup(h, first, 2, out);
+    PutGroup(h, second, 2, out);
+    // The kicker: the highest remaining card (a third pair's cards join the single ones).
+    if (const int kicker = Top(h.ranks & ~(1u << first) & ~(1u << second))) {
+      out.push_back(Card(kicker, HighestSuit(h, kicker)));
+    }
+    return true;
+  }
+  if (pairs) {
+    type = PokerHandCode::OnePair;
+    PutGroup(h, Top(pairs), 2, out);
+    putSingles(singles, 3);
+    return true;
+  }
+  type = PokerHandCode::HighCard;
+  putSingles(singles, 5);
+  return true;
+}
+
 }  // namespace
 
 int PokerCalculate::ComparePokers(const std::vector<uint8_t>& aHandPokers,
@@ -73,6 +256,10 @@ int PokerCalculate::ComparePokers(const std::vector<uint8_t>& aHandPokers,
 
 std::vector<uint8_t> PokerCalculate::GetMaxCombine(const std::vector<uint8_t>& handPokers,
                                                    const std::vector<uint8_t>& publicPokers, uint8_t& type) {
+  if (publicPokers.size() >= 4) {
+    std::vector<uint8_t> best;
+    if (FastBestFive(handPokers, publicPokers, best, type)) return best;
+  }
   std::vector<uint8_t> all(handPokers);
   all.insert(all.end(), publicPokers.begin(), publicPokers.end());
   if (publicPokers.size() < 4) {

@@ -95,8 +95,12 @@ class PokerTools {
 
   // ---- classification -----------------------------------------------------------------------
 
-  // Natural code of at most five cards; the list is not changed.
+  // Natural code of at most five cards; the list is not changed. Five ordinary cards are
+  // classified from their rank mask; anything else by GetTypeTimesByWalk.
   static uint8_t GetTypeTimes(const std::vector<uint8_t>& pukers);
+  // The same code found by sorting the cards and walking their groups, for any list of at most
+  // five cards (Aces written as 1 or 14, repeated cards, cards that are no playing card).
+  static uint8_t GetTypeTimesByWalk(const std::vector<uint8_t>& pukers);
   // Code of a five-card hand in which the cards held in tingyong are wild. When the hand holds
   // wild cards the list is reordered: natural cards ascending, wild cards last.
   static uint8_t GetTypeTimes(std::vector<uint8_t>& pukers, const std::vector<uint8_t>* tingyong);

@@ -21,9 +21,65 @@ bool IsBroadway(uint8_t c) {
   return Rank(c) >= 10 || Rank(c) == 1;
 }
 
+// The code of five distinct cards with ranks 1 (Ace) to 13 and suits 1 to 4, from a rank mask
+// and the number of cards of each rank; 255 for anything else, which the general walk then
+// classifies. The codes are those of that walk (the exhaustive test holds the two together).
+uint8_t FastFiveCode(const std::vector<uint8_t>& cards) {
+  if (cards.size() != 5) return 255;
+  // One bit per card, four per rank: bit rank * 4 + suit - 1.
+  uint64_t seen = 0;
+  unsigned suits = 0;
+  bool refused = false;  // checked once at the end: fewer branches for random hands
+  for (uint8_t c : cards) {
+    const unsigned rank = c / 10u;
+    const unsigned s = c - rank * 10u;
+    const bool valid = rank - 1u <= 12u && s - 1u <= 3u;
+    const uint64_t bit = uint64_t{valid} << ((rank * 4u + s - 1u) & 63u);
+    refused |= !valid || (seen & bit) != 0;
+    seen |= bit;
+    suits |= 1u << (s & 7u);
+  }
+  if (refused) return 255;
+  // Cards per rank, one nibble each (0 to 4).
+  uint64_t counts = seen - ((seen >> 1) & 0x5555555555555555ULL);
+  counts = (counts & 0x3333333333333333ULL) + ((counts >> 2) & 0x3333333333333333ULL);
+  const uint64_t present = (counts | (counts >> 1) | (counts >> 2)) & 0x1111111111111111ULL;
+  // The number of ranks: the nibbles of `present` summed into the top one.
+  switch ((present * 0x1111111111111111ULL) >> 60) {
+    case 2:  // four and one, or three and two
+      return (counts & 0x4444444444444444ULL) ? PokerHandCode::FourOfAKind : PokerHandCode::FullHouse;
+    case 3:  // three and two singles, or two pairs and one
+      return (counts & (counts >> 1) & 0x1111111111111111ULL) ? PokerHandCode::ThreeOfAKind
+                                                                 : PokerHandCode::TwoPairs;
+    case 4:
+      return PokerHandCode::OnePair;
+    default:
+      break;
+  }
+  // Five ranks: one bit per rank (the nibble's low bit), rank r at bit 4r.
+  constexpr uint64_t kAceHigh = (uint64_t{1} << 4) | (uint64_t{1} << 40) | (uint64_t{1} << 44) |
+                                (uint64_t{1} << 48) | (uint64_t{1} << 52);  // 10, J, Q, K and the Ace
+  const uint64_t lowest = present & (~present + 1);
+  const bool straight = present == kAceHigh || present == lowest * 0x11111ULL;
+  const bool oneSuit = (suits & (suits - 1)) == 0;
+  if (straight && oneSuit) return present == kAceHigh ? PokerHandCode::RoyalFlush : PokerHandCode::StraightFlush;
+  if (oneSuit) return PokerHandCode::Flush;
+  if (straight) return PokerHandCode::Straight;
+  return PokerHandCode::HighCard;
+}
+
 }  // namespace
 
 uint8_t PokerTools::GetTypeTimes(const std::vector<uint8_t>& pukers) {
+  if (pukers.size() > 5) {
+    throw std::invalid_argument("GetTypeTimes: a hand of " + std::to_string(pukers.size()) +
+                                " cards; at most 5 are classified");
+  }
+  if (const uint8_t code = FastFiveCode(pukers); code != 255) return code;
+  return GetTypeTimesByWalk(pukers);
+}
+
+uint8_t PokerTools::GetTypeTimesByWalk(const std::vector<uint8_t>& pukers) {
   if (pukers.size() > 5) {
     throw std::invalid_argument("GetTypeTimes: a hand of " + std::to_string(pukers.size()) +
                                 " cards; at most 5 are classified");

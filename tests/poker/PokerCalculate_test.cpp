@@ -285,3 +285,51 @@ TEST(PokerCalculateTest, RandomShowdownsAgreeWithTheHandKeys) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(ties, 0);  // split pots occur and are seen as such
 }
+
+// GetMaxCombine picks its five from rank masks; the general selection of
+// GetMaxCombineForManyPokers is the reference. Both must give the same cards in the same
+// order and the same code, for random deals of six and seven cards and for the deals where a
+// choice between cards of one rank is made (wheels, straights beside flushes, three pairs,
+// two threes, four with a three, straight flushes under a higher plain straight).
+TEST(PokerCalculateTest, TheFastSelectionChoosesTheCardsOfTheGeneralOne) {
+  auto reference = [](const Cards& hand, const Cards& board, uint8_t& code) {
+    Cards all(hand);
+    all.insert(all.end(), board.begin(), board.end());
+    return PokerTools::ReplaceAceBack(PokerCalculate::GetMaxCombineForManyPokers(PokerTools::ReplaceAce(all), code));
+  };
+  int mismatches = 0;
+  auto check = [&](const Cards& hand, const Cards& board) {
+    uint8_t fastCode = 255, slowCode = 254;
+    const Cards fast = PokerCalculate::GetMaxCombine(hand, board, fastCode);
+    const Cards slow = reference(hand, board, slowCode);
+    if ((fast != slow || fastCode != slowCode) && ++mismatches <= 5) {
+      ADD_FAILURE() << ::testing::PrintToString(hand) << " + " << ::testing::PrintToString(board) << " gave "
+                    << ::testing::PrintToString(fast) << " code " << int(fastCode) << ", the general selection "
+                    << ::testing::PrintToString(slow) << " code " << int(slowCode);
+    }
+  };
+  const std::vector<std::pair<Cards, Cards>> chosen = {
+      {{11, 22}, {33, 44, 51, 62, 73}},       // wheel under a 6-high straight
+      {{11, 21}, {31, 41, 51, 92, 134}},      // wheel straight flush
+      {{11, 21}, {31, 41, 51, 61, 134}},      // 6-high straight flush over the wheel
+      {{11, 131}, {121, 111, 101, 92, 82}},   // royal flush
+      {{21, 31}, {41, 51, 61, 72, 81}},       // straight flush under a plain higher straight
+      {{21, 22}, {31, 32, 41, 42, 133}},      // three pairs
+      {{21, 22}, {23, 31, 32, 33, 134}},      // two threes
+      {{21, 22}, {23, 24, 31, 32, 33}},       // four with a three
+      {{11, 12}, {13, 14, 21, 22, 31}},       // four aces, the kicker from a pair
+      {{21, 41}, {61, 81, 101, 52, 73}},      // flush beside a straight
+      {{91, 102}, {113, 124, 134, 81, 11}},   // two straights, the higher one
+      {{11, 21}, {31, 41, 51, 62}},           // six cards
+  };
+  for (const auto& [hand, board] : chosen) check(hand, board);
+  std::mt19937 gen(2611);
+  const int deals = HOLDEM_TEST_SANITIZED ? 5000 : 200000;
+  for (int i = 0; i < deals; ++i) {
+    Cards deck = PokerTools::CreatePokersList();
+    std::shuffle(deck.begin(), deck.end(), gen);
+    const std::ptrdiff_t boardSize = 4 + i % 2;
+    check(Cards(deck.begin(), deck.begin() + 2), Cards(deck.begin() + 2, deck.begin() + 2 + boardSize));
+  }
+  EXPECT_EQ(mismatches, 0);
+}

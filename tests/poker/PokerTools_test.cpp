@@ -283,8 +283,10 @@ TEST(PokerToolsTest, EveryFiveCardHandFallsInTheStandardCounts) {
             ASSERT_LE(code, 9);
             ++counts[code];
             ++checked;
-            if (code != ReferenceStrength(hand)[0] && ++mismatches <= 5) {
-              ADD_FAILURE() << ::testing::PrintToString(hand) << " code " << int(code);
+            // The mask classification and the group walk agree on every hand.
+            const uint8_t walked = PokerTools::GetTypeTimesByWalk(hand);
+            if ((code != ReferenceStrength(hand)[0] || walked != code) && ++mismatches <= 5) {
+              ADD_FAILURE() << ::testing::PrintToString(hand) << " code " << int(code) << ", walked " << int(walked);
             }
           }
         }
