@@ -6,7 +6,8 @@
 extern "C" const char* tarnwick_source_dir(void);
 extern "C" const char* tarnwick_binary_dir(void);
 extern "C" const char* tarnwick_resources_dir(void);
-// Files made at build time from the resources (sounds, pictures), mirroring their tree.
+// The files made at build time from the resources (pictures, sounds): $TARNWICK_GENERATED_DIR
+// when set, else "<binary>/generated".
 extern "C" const char* tarnwick_generated_dir(void);
 
 #define TARNWICK_SOURCE_DIR (tarnwick_source_dir())

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "EngineTestSupport.h"
 #include "UiTestUtil.h"
 #include "vantor/assets/AssetBundle.h"
 #include "vantor/assets/NodeTemplate.h"
@@ -58,7 +59,10 @@ class ResourcesTest : public ::testing::Test {
     Resources::SetRoot(DataDir());
     RegisterPanelCtrl();
   }
-  void TearDown() override { Resources::ClearCache(); }
+  void TearDown() override {
+    Resources::SetGeneratedRoot({});
+    Resources::ClearCache();
+  }
 };
 
 TEST_F(ResourcesTest, TemplateRoundTripWiresFieldsReferencesAndPrefabs) {
@@ -198,6 +202,36 @@ TEST_F(ResourcesTest, SpritesSheetsTextAndLoadAll) {
   EXPECT_TRUE(log.AnyErrorContains("refused path"));
   EXPECT_TRUE(Resources::LoadAll<TextAsset>("..").empty());
   EXPECT_EQ(Resources::Load<TextAsset>("./Text//hello"), text);
+}
+
+// The pictures made at build time live under the generated root, mirroring the resource
+// tree: a sheet's sprites in a folder named after the sheet, a single sprite beside it.
+TEST_F(ResourcesTest, SpritesFindTheirGeneratedPictures) {
+  testing::TempFolder generated;
+  auto touch = [&](const std::string& rel) {
+    std::filesystem::create_directories((generated.path() / rel).parent_path());
+    std::ofstream(generated.path() / rel) << "png";
+  };
+  touch("Sprites/icons/coin.png");
+  touch("Sprites/bg.png");
+  touch("Sprites/Sub/star/star.png");  // a single sprite's picture is not in a folder of its own
+
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/icons/coin")->picturePath, "") << "no generated root yet";
+  Resources::SetGeneratedRoot(generated.path());
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/icons/coin")->picturePath,
+            (generated.path() / "Sprites/icons/coin.png").string());
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/bg")->picturePath, (generated.path() / "Sprites/bg.png").string());
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/icons/gem")->picturePath, "") << "no picture was made for it";
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/Sub/star")->picturePath, "");
+
+  // A bundle's sprites are not part of the resource tree the pictures mirror.
+  auto bundle = AssetBundle::LoadFromFile(DataDir() + "/Bundles/ui");
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->LoadAsset<Sprite>("sprite/frame")->picturePath, "");
+  bundle->Unload(true);
+
+  Resources::SetGeneratedRoot({});
+  EXPECT_EQ(Resources::Load<Sprite>("Sprites/bg")->picturePath, "") << "setting the root dropped the cache";
 }
 
 TEST_F(ResourcesTest, UnloadUnusedAssetsDropsOnlyWhatNothingHolds) {

@@ -153,7 +153,7 @@ const std::vector<NamedAsset<void>>* AssetBundle::LoadEntry(std::type_index type
   Resources::LoaderInfo loader;
   if (!Resources::FindLoader(type, loader)) return nullptr;
   std::string stemPath = entry.substr(0, entry.size() - suffix.size());
-  AssetData data{Leaf(stemPath), name_ + "/" + stemPath, {}};
+  AssetData data{Leaf(stemPath), name_ + "/" + stemPath, {}, {}};
   if (!ReadEntry(entry, data.bytes)) {
     Debug::LogError("AssetBundle '" + name_ + "': cannot read '" + entry + "'");
     return nullptr;

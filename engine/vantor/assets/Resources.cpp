@@ -38,6 +38,12 @@ Vector2 ReadSize(const nlohmann::json& j) {
   return {0, 0};
 }
 
+// The generated picture at `file`, when the build made one.
+std::string PictureIfPresent(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) ? file.string() : std::string();
+}
+
 std::vector<NamedAsset<Sprite>> LoadSprites(const AssetData& data) {
   auto j = nlohmann::json::parse(data.bytes);
   std::vector<NamedAsset<Sprite>> out;
@@ -49,6 +55,7 @@ std::vector<NamedAsset<Sprite>> LoadSprites(const AssetData& data) {
       if (e.contains("size")) s->size = ReadSize(e["size"]);
       if (e.contains("pivot")) s->pivot = ReadSize(e["pivot"]);
       s->textureName = data.name;
+      if (!data.generated.empty()) s->picturePath = PictureIfPresent(data.generated / (s->name + ".png"));
       out.push_back({s->name, s});
     }
   } else {
@@ -58,6 +65,11 @@ std::vector<NamedAsset<Sprite>> LoadSprites(const AssetData& data) {
     if (j.contains("size")) s->size = ReadSize(j["size"]);
     if (j.contains("pivot")) s->pivot = ReadSize(j["pivot"]);
     s->textureName = data.name;
+    if (!data.generated.empty()) {
+      std::filesystem::path file = data.generated;
+      file += ".png";
+      s->picturePath = PictureIfPresent(file);
+    }
     out.push_back({s->name, s});
   }
   return out;
@@ -122,7 +134,8 @@ const std::vector<NamedAsset<void>>* LoadFile(std::type_index type, const std::s
     std::filesystem::path file = s.root / (path + suffix);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
-    AssetData data{LeafName(path), path, {}};
+    AssetData data{LeafName(path), path, {}, {}};
+    if (!s.generatedRoot.empty()) data.generated = s.generatedRoot / path;
     if (!ReadFile(file, data.bytes)) {
       Debug::LogError("Resources: cannot read '" + file.string() + "'");
       return nullptr;

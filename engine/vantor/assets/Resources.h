@@ -31,11 +31,15 @@ struct NamedAsset {
 };
 
 // What a loader gets: the asset's name (file name without the suffix), its logical path
-// and the file's bytes.
+// and the file's bytes; for a file of the resource folder, also where the files made from it
+// at build time live (the generated root joined with the logical path: a sheet's pictures
+// are "<generated>/<sprite>.png", a single sprite's is "<generated>.png"). Empty when there
+// is no generated root, or for an entry of an asset bundle.
 struct AssetData {
   std::string name;
   std::string path;
   std::string bytes;
+  std::filesystem::path generated;
 };
 
 class Resources {
@@ -46,7 +50,8 @@ class Resources {
 
   // The folder of the files made at build time from the packaged resources (pictures,
   // sounds). It mirrors the resource tree: the pictures of the sheet "A/B/x.sheet.json" are
-  // "A/B/x/<sprite>.png", the sound of "A/B/y.audio.json" is "A/B/y.wav". Empty when there
+  // "A/B/x/<sprite>.png", the picture of the single sprite "A/B/z.sprite.json" is
+  // "A/B/z.png", the sound of "A/B/y.audio.json" is "A/B/y.wav". Empty when there
   // is none; then assets keep only what their resource files say (labels, sizes, lengths).
   static void SetGeneratedRoot(std::filesystem::path root);
   static std::filesystem::path GeneratedRoot();

@@ -1,6 +1,6 @@
 #pragma once
-// Loaded assets that carry no behaviour: pictures (as a label and a size, since nothing is
-// drawn), sprites cut from them, and raw text or byte files.
+// Loaded assets that carry no behaviour: pictures (as a label and a size, and the file of
+// the picture made at build time when there is one), sprites cut from them, and raw text or byte files.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +33,9 @@ struct Sprite {
   // Lower-left corner of the sprite's rectangle on its texture, in pixels.
   Vector2 rectPosition{0, 0};
   float pixelsPerUnit = 100;
+  // The PNG drawn for this sprite at build time (under the generated root), for fronts that
+  // draw pictures; empty when there is none.
+  std::string picturePath;
   const Vector2& rect() const { return size; }
 
   // A sprite of the rectangle (x, y, width, height) of `texture`; pivot is relative to the
