@@ -216,6 +216,7 @@ void StartMain::RegisterTypes() {
 }
 
 void StartMain::Start() {
+  ResetStartFailure();
   // Service addresses, ids and keys first: the server choice below picks among the hosts.
   ServiceSettings::Load(vantor::Application::persistentDataPath() + ServiceSettings::kFileName);
   ApplySettings();
