@@ -16,6 +16,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # Loopback servers in tests.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The art generator draws the game's pictures with cairo at build time.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 if(TARNWICK_BENCH)
   find_package(benchmark REQUIRED)
 endif()

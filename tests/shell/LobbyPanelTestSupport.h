@@ -20,7 +20,9 @@ class LobbyPanelTest : public platformtest::PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     savedRoot_ = vantor::Resources::Root();
+    savedGenerated_ = vantor::Resources::GeneratedRoot();
     vantor::Resources::SetRoot(std::string(TARNWICK_SOURCE_DIR) + "/resources");
+    vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     vantor::AudioRecorder::Clear();
     PDM::ResetForTests();
     vantor::Canvas::CreateRoot();
@@ -30,6 +32,7 @@ class LobbyPanelTest : public platformtest::PlatformTest {
     PDM::ResetForTests();
     vantor::AudioRecorder::Clear();
     vantor::Resources::SetRoot(savedRoot_);
+    vantor::Resources::SetGeneratedRoot(savedGenerated_);
     PlatformTest::TearDown();
   }
 
@@ -42,6 +45,7 @@ class LobbyPanelTest : public platformtest::PlatformTest {
 
  private:
   std::filesystem::path savedRoot_;
+  std::filesystem::path savedGenerated_;
 };
 
 }  // namespace shell_testing

@@ -67,7 +67,9 @@ class PcfWebTest : public storagetest::StorageTest {
     vantor::HttpClient::Main().settings().connectTimeoutMs = 2000;
     vantor::HttpClient::Main().settings().totalTimeoutMs = 5000;
     savedRoot_ = vantor::Resources::Root();
+    savedGenerated_ = vantor::Resources::GeneratedRoot();
     vantor::Resources::SetRoot(std::string(TARNWICK_SOURCE_DIR) + "/resources");
+    vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     CFramework::AppConst::ServerIp = CFramework::AppConst::WebServerIp = CFramework::AppConst::ResServerIp =
         "127.0.0.1";
     CFramework::AppConst::WebServerPort = CFramework::AppConst::ResServerPort = port();
@@ -80,6 +82,7 @@ class PcfWebTest : public storagetest::StorageTest {
   void TearDown() override {
     driver_.reset();
     vantor::Resources::SetRoot(savedRoot_);
+    vantor::Resources::SetGeneratedRoot(savedGenerated_);
     vantor::HttpClient::Main().settings() = savedHttp_;
     vantor::PluginHost::Reset();
     vantor::PlayerPrefs::ResetForTests();
@@ -105,6 +108,7 @@ class PcfWebTest : public storagetest::StorageTest {
   std::unique_ptr<vantor::HeadlessDriver> driver_;
   vantor::HttpSettings savedHttp_;
   std::filesystem::path savedRoot_;
+  std::filesystem::path savedGenerated_;
 };
 
 }  // namespace pcftest

@@ -81,7 +81,9 @@ class GameScenarioTest : public ::testing::Test {
     AdsSuperManager::IsCloseAds = false;
     savedEntry_ = *UITypeDefine::GameMain;
     savedRoot_ = vantor::Resources::Root();
+    savedGenerated_ = vantor::Resources::GeneratedRoot();
     vantor::Resources::SetRoot(TARNWICK_RESOURCES_DIR);
+    vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     ClientServerLib::TimeHelper::SetClock([this] { return Now(); });
     vantor::WallClock::SetSource([this] { return (Now() - DateTime::UnixEpochTicks) / 10000; });
   }
@@ -93,6 +95,7 @@ class GameScenarioTest : public ::testing::Test {
     vantor::WallClock::SetSource({});
     ClientServerLib::TimeHelper::SetClock({});
     vantor::Resources::SetRoot(savedRoot_);
+    vantor::Resources::SetGeneratedRoot(savedGenerated_);
     vantor::AdSimulation::ResetSettings();
     LevelMapCommonLogic::ResetForTests();
     WelcomeUICtrl::SetQuitGame({});
@@ -186,6 +189,7 @@ class GameScenarioTest : public ::testing::Test {
  private:
   vantor::testing::TempFolder data_;
   std::filesystem::path savedRoot_;
+  std::filesystem::path savedGenerated_;
   std::optional<std::string> savedTz_;
   std::unique_ptr<vantor::HeadlessDriver> driver_;
   CFramework::GameAsset savedEntry_{"", ""};

@@ -22,11 +22,14 @@ class TipLayerFolders {
     vantor::Application::SetPersistentDataPath(data_.str());
     vantor::PlayerPrefs::ResetForTests();
     savedRoot_ = vantor::Resources::Root();
+    savedGenerated_ = vantor::Resources::GeneratedRoot();
     vantor::Resources::SetRoot(std::string(TARNWICK_SOURCE_DIR) + "/resources");
+    vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     vantor::AudioRecorder::Clear();
   }
   ~TipLayerFolders() {
     vantor::Resources::SetRoot(savedRoot_);
+    vantor::Resources::SetGeneratedRoot(savedGenerated_);
     vantor::PlayerPrefs::ResetForTests();
     vantor::Application::SetPersistentDataPath("");
     vantor::AudioRecorder::Clear();
@@ -37,6 +40,7 @@ class TipLayerFolders {
  private:
   vantor::testing::TempFolder data_;
   std::filesystem::path savedRoot_;
+  std::filesystem::path savedGenerated_;
 };
 
 // The layer in a fresh world. `Now()` is the scaled game time.

@@ -35,7 +35,9 @@ class MachinePanelTest : public platformtest::PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     savedRoot_ = vantor::Resources::Root();
+    savedGenerated_ = vantor::Resources::GeneratedRoot();
     vantor::Resources::SetRoot(std::string(TARNWICK_SOURCE_DIR) + "/resources");
+    vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     savedEntry_ = *UITypeDefine::GameMain;
     StartMain::RegisterTypes();
     ASSERT_TRUE(StartMain::InitTableDataManager());
@@ -57,6 +59,7 @@ class MachinePanelTest : public platformtest::PlatformTest {
     UITypeDefine::GameMain->abName = savedEntry_.abName;
     UITypeDefine::GameMain->assetName = savedEntry_.assetName;
     vantor::Resources::SetRoot(savedRoot_);
+    vantor::Resources::SetGeneratedRoot(savedGenerated_);
     PDM::ResetForTests();
     PlatformTest::TearDown();
   }
@@ -106,6 +109,7 @@ class MachinePanelTest : public platformtest::PlatformTest {
 
  private:
   std::filesystem::path savedRoot_;
+  std::filesystem::path savedGenerated_;
   CFramework::GameAsset savedEntry_{"", ""};
 };
 

@@ -104,7 +104,9 @@ class ScreenRig : public storagetest::StorageTest {
     PDM::ResetForTests();
     ASSERT_TRUE(LoginManager::I().OutInit());
     savedRoot_ = vantor::Resources::Root();
+    savedGenerated_ = vantor::Resources::GeneratedRoot();
     vantor::Resources::SetRoot(std::string(TARNWICK_SOURCE_DIR) + "/resources");
+    vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     vantor::AudioRecorder::Clear();
     counters->SetCount(Game::SpinCountKey, 1000);
     QuillmoorGameMain::CreateQuillmoorMachine = [this](const SlotsLevelConfig& row) {
@@ -140,6 +142,7 @@ class ScreenRig : public storagetest::StorageTest {
     QuillmoorGameMainUI::FlyCoins = nullptr;
     QuillmoorGameMain::LevelConfig.reset();
     vantor::Resources::SetRoot(savedRoot_);
+    vantor::Resources::SetGeneratedRoot(savedGenerated_);
     vantor::AudioRecorder::Clear();
     PDM::ResetForTests();
     vantor::PlayerPrefs::ResetForTests();
@@ -318,6 +321,7 @@ class ScreenRig : public storagetest::StorageTest {
 
  private:
   std::filesystem::path savedRoot_;
+  std::filesystem::path savedGenerated_;
 };
 
 }  // namespace machine_screen
