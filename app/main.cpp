@@ -7,18 +7,26 @@
 //
 // When start-up stops (a configuration table definition that cannot be read), the reason is
 // printed on standard error and the exit status is non-zero, however the game was ended.
+//
+// The game's dates and random numbers follow the front's: TimeHelper reads the engine's
+// calendar clock (virtual in headless runs), and the game's own generator takes the engine's
+// seed, so --seed and --start-time replay a whole run.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/RandomHelper.h"
+#include "foundation/TimeHelper.h"
 #include "shell/StartMain.h"
 #include "shell/StartMainTables.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/FrontMain.h"
 #include "vantor/platform/Application.h"
+#include "vantor/platform/Random.h"
+#include "vantor/platform/WallClock.h"
 #include "vantor/ui/Canvas.h"
 
 int main(int argc, char** argv) {
@@ -44,7 +52,13 @@ int main(int argc, char** argv) {
     });
   }
 
+  using ClientServerLib::TimeHelper;
+  TimeHelper::SetClock([] {
+    return TimeHelper::epoch + vantor::WallClock::NowUnixMs() * ClientServerLib::TimeSpan::TicksPerMillisecond;
+  });
+
   int status = vantor::RunFront(static_cast<int>(rest.size()) + 1, frontArgv.data(), [settings, resources] {
+    ClientServerLib::RandomHelper::Seed(vantor::Random::seed());
     vantor::Resources::SetRoot(resources);
     vantor::Resources::SetGeneratedRoot(TARNWICK_GENERATED_DIR);
     vantor::Canvas::CreateRoot();

@@ -2,44 +2,64 @@
 
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include "vantor/audio/AudioOutput.h"
+#include "vantor/core/Debug.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/front/ScriptRunner.h"
 #include "vantor/front/StatusLine.h"
 #include "vantor/front/TerminalFront.h"
 #include "vantor/platform/AdSimulation.h"
+#include "vantor/platform/Random.h"
+#include "vantor/platform/WallClock.h"
 
 namespace vantor {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarnwick                               play in the terminal\n"
+    "usage: tarnwick [--seed N]                    play in the terminal\n"
     "       tarnwick --headless --script FILE      run FILE on the headless driver (\"-\" reads stdin)\n"
     "                [--width N]                   columns of the printed screen (default 80)\n"
+    "                [--start-time WHEN]           the date the run starts at, ISO 8601 (default: now)\n"
+    "                [--seed N]                    the random seed (default: fixed)\n"
     "                [--audio-out FILE]            write the run's sound to FILE (a wave file)\n"
     "script commands, one a line: wait SECONDS, click PATH, hold PATH SECONDS, back,\n"
-    "focus [on|off], show, quit; PATH is a node path under Canvas/UIRoot.\n";
+    "focus [on|off], show, list [PATH], expect TEXT, expect-not TEXT, quit; PATH is a node\n"
+    "path under Canvas/UIRoot, NAME[N] the Nth sibling of that name.\n"
+    "exit status: 0 every line ran, 1 a command failed, 2 a bad command line or a script that\n"
+    "cannot be read or parsed.\n";
 
 struct Args {
   bool headless = false;
   std::string script;
   bool hasScript = false;
   int width = 80;
+  bool hasSeed = false;
+  uint32_t seed = 0;
+  bool hasStartTime = false;
+  int64_t startUnixMs = 0;
   std::string audioOut;
   bool help = false;
 };
+
+template <typename T>
+bool Number(const std::string& text, T& value) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && p == text.data() + text.size();
+}
 
 bool Parse(int argc, char** argv, Args& args, std::string& why) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") {
       args.headless = true;
-    } else if (a == "--script" || a == "--width" || a == "--audio-out") {
+    } else if (a == "--script" || a == "--width" || a == "--seed" || a == "--start-time" ||
+               a == "--audio-out") {
       if (i + 1 >= argc) {
         why = a + " needs a value";
         return false;
@@ -54,12 +74,24 @@ bool Parse(int argc, char** argv, Args& args, std::string& why) {
           return false;
         }
         args.audioOut = value;
-      } else {
-        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), args.width);
-        if (ec != std::errc() || p != value.data() + value.size() || args.width < 20 || args.width > 1000) {
+      } else if (a == "--width") {
+        if (!Number(value, args.width) || args.width < 20 || args.width > 1000) {
           why = "--width takes a number of columns from 20 to 1000";
           return false;
         }
+      } else if (a == "--seed") {
+        if (!Number(value, args.seed)) {
+          why = "--seed takes a whole number from 0 to 4294967295";
+          return false;
+        }
+        args.hasSeed = true;
+      } else {
+        std::string bad;
+        if (!ParseIsoTime(value, args.startUnixMs, bad)) {
+          why = "--start-time: " + bad;
+          return false;
+        }
+        args.hasStartTime = true;
       }
     } else if (a == "--help" || a == "-h") {
       args.help = true;
@@ -76,10 +108,110 @@ bool Parse(int argc, char** argv, Args& args, std::string& why) {
     why = args.headless ? "--headless needs --script FILE" : "--script needs --headless";
     return false;
   }
+  if (args.hasStartTime && !args.headless) {
+    why = "--start-time is for headless runs (the terminal plays in real time)";
+    return false;
+  }
   return true;
 }
 
+bool Digits(std::string_view text, size_t at, size_t count, int& value) {
+  if (at + count > text.size()) return false;
+  value = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+bool LeapYear(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int DaysIn(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
 }  // namespace
+
+bool ParseIsoTime(std::string_view text, int64_t& unixMs, std::string& why) {
+  const std::string shown = "'" + std::string(text.substr(0, 64)) + "'";
+  auto bad = [&](const std::string& what) {
+    why = shown + " is not an ISO 8601 time (" + what + "), e.g. 2026-12-27T23:59:00Z";
+    return false;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
+  if (!Digits(text, 0, 4, year) || text.size() < 10 || text[4] != '-' || !Digits(text, 5, 2, month) ||
+      text[7] != '-' || !Digits(text, 8, 2, day))
+    return bad("a date is YYYY-MM-DD");
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month))
+    return bad("no such date from 1970 on");
+  size_t at = 10;
+  if (at < text.size() && (text[at] == 'T' || text[at] == 't' || text[at] == ' ')) {
+    if (!Digits(text, at + 1, 2, hour) || at + 3 >= text.size() || text[at + 3] != ':' ||
+        !Digits(text, at + 4, 2, minute))
+      return bad("a time is HH:MM or HH:MM:SS");
+    at += 6;
+    if (at < text.size() && text[at] == ':') {
+      if (!Digits(text, at + 1, 2, second)) return bad("seconds are two digits");
+      at += 3;
+      if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        size_t from = ++at;
+        int scale = 100;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+          millis += (text[at] - '0') * scale;
+          scale /= 10;
+          ++at;
+        }
+        if (at == from) return bad("a fraction needs digits");
+      }
+    }
+    if (hour > 23 || minute > 59 || second > 59) return bad("no such time of day");
+  }
+  bool hasZone = false;
+  int offsetMinutes = 0;
+  if (at < text.size()) {
+    char z = text[at];
+    if (z == 'Z' || z == 'z') {
+      hasZone = true;
+      ++at;
+    } else if (z == '+' || z == '-') {
+      int oh = 0, om = 0;
+      if (!Digits(text, at + 1, 2, oh)) return bad("a zone is Z, +HH:MM, +HHMM or +HH");
+      at += 3;
+      if (at < text.size() && text[at] == ':') ++at;
+      if (at < text.size()) {
+        if (!Digits(text, at, 2, om)) return bad("a zone is Z, +HH:MM, +HHMM or +HH");
+        at += 2;
+      }
+      if (oh > 23 || om > 59) return bad("no such zone offset");
+      offsetMinutes = (z == '-' ? -1 : 1) * (oh * 60 + om);
+      hasZone = true;
+    }
+  }
+  if (at != text.size()) return bad("unexpected '" + std::string(text.substr(at, 16)) + "'");
+
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  int64_t seconds = 0;
+  if (hasZone) {
+    seconds = static_cast<int64_t>(::timegm(&tm)) - static_cast<int64_t>(offsetMinutes) * 60;
+  } else {
+    tm.tm_isdst = -1;
+    std::time_t local = std::mktime(&tm);
+    if (local == static_cast<std::time_t>(-1)) return bad("not a time in the local zone");
+    seconds = static_cast<int64_t>(local);
+  }
+  unixMs = seconds * 1000 + millis;
+  return true;
+}
 
 int RunFront(int argc, char** argv, std::function<void()> setupGame) {
   Args args;
@@ -105,12 +237,16 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
       }
       int status = 0;
       {
+        // Headless runs repeat exactly: a fixed seed unless one is given, and dates that move
+        // with the frames from the start time.
+        Random::InitState(args.hasSeed ? args.seed : Random::kDefaultSeed);
         HeadlessDriver driver;
+        driver.UseVirtualDates(args.hasStartTime ? args.startUnixMs : WallClock::NowUnixMs());
         if (setupGame) setupGame();
         ScriptRunner::Options options;
         options.name = args.script == "-" ? std::string("stdin") : args.script;
         options.width = args.width;
-        ScriptRunner runner(driver, std::cout, options);
+        ScriptRunner runner(driver, std::cout, std::cerr, options);
         status = runner.RunFile(args.script);
       }
       if (AudioOutput::Capturing()) {
@@ -124,6 +260,12 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
     }
     // Before the terminal is taken over, so nothing the sound libraries print lands on the game.
     AudioOutput::OpenDevice();
+    uint32_t seed = args.hasSeed ? args.seed : 0;
+    if (args.hasSeed)
+      Random::InitState(seed);
+    else
+      seed = Random::InitStateFromEntropy();
+    Debug::Log("random seed " + std::to_string(seed));
     int status = 0;
     {
       TerminalFront front;
@@ -133,6 +275,8 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
       status = front.Run();
     }
     AudioOutput::CloseDevice();
+    // After the screen is gone, so the player can replay this very game.
+    std::fprintf(stderr, "tarnwick: this game's random seed was %u (replay it with --seed %u)\n", seed, seed);
     return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tarnwick: %s\n", e.what());

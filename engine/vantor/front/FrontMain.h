@@ -5,14 +5,27 @@
 //   tarnwick                                  plays in the terminal
 //   tarnwick --headless --script FILE         runs FILE on the headless driver ("-": stdin)
 //            [--width N]                      columns of the printed screen (default 80)
+//            [--start-time WHEN]              the date the run starts at (ISO 8601;
+//                                             default: now); dates then move with the frames
+//   tarnwick ... --seed N                     the random seed (headless default: fixed; the
+//                                             terminal draws one and reports it)
 //   tarnwick --help
 //
 // Returns the process exit status: the game's quit code, 1 when a script command failed or
-// the set-up threw, 2 for a bad command line or an unreadable script.
+// the set-up threw, 2 for a bad command line or a script that cannot be read or parsed.
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace vantor {
 
 int RunFront(int argc, char** argv, std::function<void()> setupGame);
+
+// An ISO 8601 date and time: "2026-12-27", "2026-12-27T23:59", "2026-12-27T23:59:30",
+// "2026-12-27T23:59:30.250", each with an optional zone ("Z", "+01:00", "-0500", "+01"); a
+// space may stand for the "T". Without a zone the time is local (TZ). Years 1970 to 9999.
+// False with the reason when the text is not such a time.
+bool ParseIsoTime(std::string_view text, int64_t& unixMs, std::string& why);
 
 }  // namespace vantor

@@ -4,6 +4,8 @@
 
 #include "vantor/audio/AudioOutput.h"
 #include "vantor/core/Debug.h"
+#include "vantor/front/NodePath.h"
+#include "vantor/platform/WallClock.h"
 #include "vantor/ui/Controls.h"
 #include "vantor/ui/EventSystem.h"
 #include "vantor/ui/RectTransform.h"
@@ -13,9 +15,16 @@ namespace vantor {
 HeadlessDriver::HeadlessDriver(double step)
     : step_(step > 0 ? step : kDefaultStep), world_(std::make_unique<World>()) {}
 
-HeadlessDriver::~HeadlessDriver() = default;
+HeadlessDriver::~HeadlessDriver() {
+  if (virtualDates_) WallClock::SetSource({});
+}
 
 void HeadlessDriver::Tick() {
+  // The clock moves before the frame so everything in it reads the frame's own time.
+  if (virtualDates_) {
+    double seconds = world_->time().unscaledTime + step_;
+    virtualDates_->nowUnixMs.store(virtualDates_->startUnixMs + std::llround(seconds * 1000.0));
+  }
   world_->Tick(step_);
   // A capture of the mix, when one runs, gets exactly this frame's span of sound.
   AudioOutput::AdvanceFrame(step_);
@@ -23,6 +32,34 @@ void HeadlessDriver::Tick() {
 
 void HeadlessDriver::Step(int frames) {
   for (int i = 0; i < frames; ++i) Tick();
+}
+
+void HeadlessDriver::UseVirtualDates(int64_t startUnixMs) {
+  auto dates = std::make_shared<VirtualDates>();
+  dates->startUnixMs = startUnixMs - std::llround(world_->time().unscaledTime * 1000.0);
+  dates->nowUnixMs.store(startUnixMs);
+  virtualDates_ = dates;
+  WallClock::SetSource([dates] { return dates->nowUnixMs.load(); });
+}
+
+int64_t HeadlessDriver::NowUnixMs() const {
+  return virtualDates_ ? virtualDates_->nowUnixMs.load() : WallClock::NowUnixMs();
+}
+
+Node* HeadlessDriver::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return world_->FindActive(path);
+  std::string_view rootName = path.substr(0, slash);
+  std::string_view rest = path.substr(slash + 1);
+  Node* found = nullptr;
+  world_->ForEachRoot([&](Node* root) {
+    if (found || root->name() != rootName || !root->activeInHierarchy()) return;
+    Node* n = NodePath::Find(root, rest);
+    if (n && n->activeInHierarchy()) found = n;
+  });
+  return found;
 }
 
 int HeadlessDriver::FramesFor(double seconds) const {
@@ -45,14 +82,6 @@ bool HeadlessDriver::RunUntil(const std::function<bool()>& predicate, double tim
   }
   return predicate();
 }
-
-namespace {
-
-bool Within(const Node* hit, const Node* target) {
-  return hit && target && hit->IsChildOf(target);
-}
-
-}  // namespace
 
 void HeadlessDriver::MovePointer(Vector2 screen) {
   World::SetCurrent(world_.get());
@@ -85,43 +114,80 @@ void HeadlessDriver::SetScreenSize(int width, int height) {
 }
 
 bool HeadlessDriver::Press(std::string_view path) {
-  Node* target = world_->FindActive(path);
+  Node* target = Find(path);
   if (!target) {
     Debug::LogWarning("HeadlessDriver: no active node '" + std::string(path) + "' to press");
     return false;
   }
-  Ref<Node> keep(target);
-  PointerDown(RectTransform::WorldCenter(*target).xy());
+  return Press(target);
+}
+
+bool HeadlessDriver::Press(Node* target) {
+  if (!target || target->IsDestroyed() || !target->activeInHierarchy()) return false;
+  const uint64_t id = target->GetInstanceID();
+  pressPoint_ = RectTransform::WorldCenter(*target).xy();
+  PointerDown(pressPoint_);
   Step(1);
   EventSystem* es = EventSystem::Of(world_.get());
-  return es->enabled() && es->lastPressFrame() == frame() && Within(es->lastPressHit(), keep.Get());
+  return es->enabled() && es->lastPressFrame() == frame() && es->LastPressWithin(id);
 }
 
 bool HeadlessDriver::Release(std::string_view path) {
-  Node* target = world_->FindActive(path);
+  return Release(Find(path));
+}
+
+bool HeadlessDriver::Release(Node* target) {
   World::SetCurrent(world_.get());
-  Ref<Node> keep(target);
-  if (target)
+  const bool alive = target && !target->IsDestroyed();
+  const uint64_t id = alive ? target->GetInstanceID() : 0;
+  if (alive)
     PointerUp(RectTransform::WorldCenter(*target).xy());
   else
     Input::QueuePointerUp(0);
   Step(1);
+  // Judged by the hit at the release: the click may close what was clicked.
   EventSystem* es = EventSystem::Of(world_.get());
-  return keep && es->enabled() && es->lastReleaseFrame() == frame() &&
-         Within(es->lastReleaseHit(), keep.Get());
+  return alive && es->enabled() && es->lastReleaseFrame() == frame() && es->LastReleaseWithin(id);
 }
 
 bool HeadlessDriver::Click(std::string_view path) {
-  bool pressed = Press(path);
-  bool released = Release(path);
-  return pressed && released;
+  Node* target = Find(path);
+  if (!target) {
+    Debug::LogWarning("HeadlessDriver: no active node '" + std::string(path) + "' to click");
+    return false;
+  }
+  return Click(target);
+}
+
+bool HeadlessDriver::Click(Node* target) {
+  Ref<Node> keep(target);
+  bool pressed = Press(target);
+  return LiftAfterPress(keep.Get(), pressed);
 }
 
 bool HeadlessDriver::Hold(std::string_view path, double seconds) {
-  bool pressed = Press(path);
+  Node* target = Find(path);
+  if (!target) {
+    Debug::LogWarning("HeadlessDriver: no active node '" + std::string(path) + "' to hold");
+    return false;
+  }
+  return Hold(target, seconds);
+}
+
+bool HeadlessDriver::Hold(Node* target, double seconds) {
+  Ref<Node> keep(target);
+  bool pressed = Press(target);
   RunFor(seconds);
-  bool released = Release(path);
-  return pressed && released;
+  return LiftAfterPress(keep.Get(), pressed);
+}
+
+bool HeadlessDriver::LiftAfterPress(Node* target, bool pressed) {
+  if (target && target->activeInHierarchy()) return Release(target) && pressed;
+  // The control went away under the pointer: lift it where it went down. The event system
+  // sends the release to what was pressed, so nothing that took the place is clicked.
+  PointerUp(pressPoint_);
+  Step(1);
+  return pressed;
 }
 
 bool HeadlessDriver::Drag(std::string_view path, Vector2 delta, int frames) {

@@ -1,5 +1,7 @@
 #include "vantor/front/ScriptRunner.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +11,15 @@
 #include <sstream>
 
 #include "vantor/front/HeadlessDriver.h"
+#include "vantor/front/NodePath.h"
 #include "vantor/front/ScreenText.h"
 #include "vantor/front/StatusLine.h"
 #include "vantor/platform/Application.h"
 #include "vantor/ui/Canvas.h"
+#include "vantor/ui/Controls.h"
 #include "vantor/ui/EventSystem.h"
+#include "vantor/ui/Graphic.h"
+#include "vantor/ui/RectTransform.h"
 #include "vantor/ui/Selectable.h"
 
 namespace vantor {
@@ -56,13 +62,87 @@ std::string FormatSeconds(double s) {
   return buf;
 }
 
+// Runs of spaces (and line breaks) become one space; the ends are trimmed.
+std::string Collapse(std::string_view text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string Flat(const std::string& text) {
+  return Collapse(ScreenText::Sanitize(text, true));
+}
+
+// The visible texts of `node` itself, joined.
+std::string OwnText(const Node* node) {
+  std::string out;
+  for (Text* t : node->GetComponents<Text>()) {
+    if (!t->enabled()) continue;
+    std::string piece = Flat(t->supportRichText ? ScreenText::StripRichText(t->text) : t->text);
+    if (piece.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += piece;
+  }
+  return out;
+}
+
+// What a control is called: the texts of the active nodes from it down, else the labels of
+// the pictures there (a machine entry shows only its picture).
+std::string ControlText(Node* node) {
+  std::string texts, labels;
+  auto join = [](std::string& to, const std::string& piece) {
+    if (piece.empty()) return;
+    if (!to.empty()) to += ' ';
+    to += piece;
+  };
+  node->Visit(
+      [&](Node* n) {
+        join(texts, OwnText(n));
+        for (Image* image : n->GetComponents<Image>()) {
+          if (image->enabled() && image->activeSprite()) join(labels, Flat(image->activeSprite()->label));
+        }
+      },
+      false);
+  return texts.empty() ? labels : texts;
+}
+
+// "pressable" when a press at the node's centre reaches it, "covered" when something else
+// would take it (another panel, or the node is scrolled out of its view), "off" for a control
+// that is not interactable, "-" for a node that takes no press.
+std::string PressState(Node* node, const EventSystem* events) {
+  bool control = false;
+  if (Selectable* selectable = node->GetComponent<Selectable>(); selectable && selectable->enabled()) {
+    if (!selectable->IsInteractable()) return "off";
+    control = true;
+  }
+  control = control || ExecuteEvents::CanHandle<IPointerClickHandler>(node) ||
+            ExecuteEvents::CanHandle<IPointerDownHandler>(node);
+  if (!control) return "-";
+  if (!events) return "pressable";
+  std::vector<RaycastResult> hits = events->Raycast(RectTransform::WorldCenter(*node).xy());
+  Node* hit = hits.empty() ? nullptr : hits.front().gameObject.Get();
+  return hit && hit->IsChildOf(node) ? "pressable" : "covered";
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(HeadlessDriver& driver, std::ostream& out)
     : ScriptRunner(driver, out, Options{}) {}
 
 ScriptRunner::ScriptRunner(HeadlessDriver& driver, std::ostream& out, Options options)
-    : driver_(driver), out_(out), options_(std::move(options)) {}
+    : ScriptRunner(driver, out, out, std::move(options)) {}
+
+ScriptRunner::ScriptRunner(HeadlessDriver& driver, std::ostream& out, std::ostream& err, Options options)
+    : driver_(driver), out_(out), err_(err), options_(std::move(options)) {}
 
 std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view script, const std::string& name,
                                                std::vector<std::string>& errors) {
@@ -122,6 +202,16 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view script, const st
         fail(word + " takes no argument");
         continue;
       }
+    } else if (word == "list") {
+      cmd.kind = ScriptCommand::Kind::List;
+      cmd.path = rest;
+    } else if (word == "expect" || word == "expect-not") {
+      cmd.kind = word == "expect" ? ScriptCommand::Kind::Expect : ScriptCommand::Kind::ExpectNot;
+      cmd.path = rest;
+      if (Collapse(rest).empty()) {
+        fail(word + " needs the text to look for");
+        continue;
+      }
     } else if (word == "focus") {
       cmd.kind = ScriptCommand::Kind::Focus;
       if (rest == "on") {
@@ -134,7 +224,7 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view script, const st
       }
     } else {
       fail("unknown command '" + ScreenText::Sanitize(word) +
-           "' (commands: wait, click, hold, back, focus, show, quit)");
+           "' (commands: wait, click, hold, back, focus, show, list, expect, expect-not, quit)");
       continue;
     }
     commands.push_back(std::move(cmd));
@@ -148,18 +238,60 @@ std::string ScriptRunner::Relative(const std::string& fullPath) const {
   return fullPath;
 }
 
-std::string ScriptRunner::CheckTarget(const std::string& path) const {
+Node* ScriptRunner::Target(const std::string& path, std::string& why) const {
   Node* uiRoot = driver_.world().FindActive("Canvas/UIRoot");
-  if (!uiRoot) return "there is no UI root (Canvas/UIRoot)";
-  Node* node = uiRoot->Find(path);
-  if (!node) return "no such node: " + path;
-  if (!node->activeInHierarchy()) return "node " + path + " is not active";
-  if (Selectable* control = node->GetComponent<Selectable>(); control && control->enabled()) {
-    if (!control->IsInteractable()) return path + " is not interactable";
+  if (!uiRoot) {
+    why = "there is no UI root (Canvas/UIRoot)";
+    return nullptr;
   }
-  if (EventSystem* es = EventSystem::Of(&driver_.world()); es && !es->enabled())
-    return "input is locked (the event system is off), " + path + " cannot be reached";
-  return {};
+  Node* node = NodePath::Find(uiRoot, path);
+  if (!node || node == uiRoot) {
+    why = "no such node: " + path;
+    return nullptr;
+  }
+  if (!node->activeInHierarchy()) {
+    why = "node " + path + " is not active";
+    return nullptr;
+  }
+  if (Selectable* control = node->GetComponent<Selectable>(); control && control->enabled()) {
+    if (!control->IsInteractable()) {
+      why = path + " is not interactable";
+      return nullptr;
+    }
+  }
+  if (EventSystem* es = EventSystem::Of(&driver_.world()); es && !es->enabled()) {
+    why = "input is locked (the event system is off), " + path + " cannot be reached";
+    return nullptr;
+  }
+  return node;
+}
+
+std::string ScriptRunner::List(const Node* uiRoot, Node* under, const EventSystem* events) {
+  std::string out;
+  under->Visit(
+      [&](Node* n) {
+        if (n == under) return;
+        std::string state = PressState(n, events);
+        out += ScreenText::Sanitize(NodePath::Between(uiRoot, n)) + " | " + state + " | \"" +
+               (state == "-" ? OwnText(n) : ControlText(n)) + "\"\n";
+      },
+      false);
+  return out;
+}
+
+bool ScriptRunner::Shows(std::string_view screen, std::string_view text) {
+  std::string wanted = Collapse(text);
+  if (wanted.empty()) return true;
+  size_t start = 0;
+  while (start < screen.size()) {
+    size_t nl = screen.find('\n', start);
+    std::string_view line =
+        screen.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (Collapse(line).find(wanted) != std::string::npos) return true;
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return false;
 }
 
 std::string ScriptRunner::Execute(const ScriptCommand& cmd) {
@@ -172,10 +304,11 @@ std::string ScriptRunner::Execute(const ScriptCommand& cmd) {
     }
     case ScriptCommand::Kind::Click:
     case ScriptCommand::Kind::Hold: {
-      if (std::string why = CheckTarget(cmd.path); !why.empty()) return why;
-      std::string full = kRootPrefix + cmd.path;
+      std::string why;
+      Node* target = Target(cmd.path, why);
+      if (!target) return why;
       bool reached =
-          cmd.kind == ScriptCommand::Kind::Click ? driver_.Click(full) : driver_.Hold(full, cmd.seconds);
+          cmd.kind == ScriptCommand::Kind::Click ? driver_.Click(target) : driver_.Hold(target, cmd.seconds);
       if (reached || Application::IsQuitRequested()) return {};
       EventSystem* es = EventSystem::Of(&driver_.world());
       Node* hit = es ? es->lastPressHit() : nullptr;
@@ -193,6 +326,29 @@ std::string ScriptRunner::Execute(const ScriptCommand& cmd) {
     case ScriptCommand::Kind::Show:
       out_ << Screen("screen at line " + std::to_string(cmd.line));
       return {};
+    case ScriptCommand::Kind::List: {
+      Node* uiRoot = driver_.world().FindActive("Canvas/UIRoot");
+      if (!uiRoot) return "there is no UI root (Canvas/UIRoot)";
+      Node* under = cmd.path.empty() ? uiRoot : NodePath::Find(uiRoot, cmd.path);
+      if (!under) return "no such node: " + cmd.path;
+      if (!under->activeInHierarchy()) return "node " + cmd.path + " is not active";
+      out_ << "-- nodes under " << (cmd.path.empty() ? std::string("the UI root") : cmd.path) << " at line "
+           << cmd.line << ", frame " << driver_.frame() << " --\n"
+           << List(uiRoot, under, EventSystem::Of(&driver_.world()));
+      return {};
+    }
+    case ScriptCommand::Kind::Expect:
+    case ScriptCommand::Kind::ExpectNot: {
+      ScreenTextOptions opts;
+      opts.width = options_.width;
+      std::string screen = ScreenText::Render(&driver_.world(), opts).Text();
+      if (std::string status = StatusLine::Current(); !status.empty()) screen += "status: " + status + "\n";
+      bool wanted = cmd.kind == ScriptCommand::Kind::Expect;
+      if (Shows(screen, cmd.path) == wanted) return {};
+      failureDetail_ = "-- the screen showed, frame " + std::to_string(driver_.frame()) + " --\n" + screen;
+      return std::string(wanted ? "expected \"" : "did not expect \"") + Collapse(cmd.path) +
+             "\" on the screen";
+    }
     case ScriptCommand::Kind::Quit:
       return {};
   }
@@ -215,29 +371,35 @@ std::string ScriptRunner::Screen(const std::string& heading) const {
 int ScriptRunner::Run(std::string_view script) {
   std::vector<std::string> errors;
   std::vector<ScriptCommand> commands = Parse(script, options_.name, errors);
-  int status = kOk;
   if (!errors.empty()) {
-    for (const std::string& e : errors) out_ << e << "\n";
-    out_ << options_.name << ": nothing was run\n";
-    status = kFailed;
-    commands.clear();
+    for (const std::string& e : errors) err_ << e << "\n";
+    err_ << options_.name << ": nothing was run\n";
+    err_.flush();
+    return kUnreadable;
   }
+  int status = kOk;
   bool quit = false;
+  size_t ran = 0;
+  std::string report;
   for (const ScriptCommand& cmd : commands) {
     std::string why;
+    failureDetail_.clear();
     try {
       why = Execute(cmd);
     } catch (const std::exception& e) {
       why = std::string("the game threw: ") + e.what();
     }
     if (!why.empty()) {
-      out_ << options_.name << ":" << cmd.line << ": " << ScreenText::Sanitize(why) << "\n";
+      err_ << options_.name << ":" << cmd.line << ": " << ScreenText::Sanitize(why) << "\n" << failureDetail_;
+      report = options_.name + ": stopped at line " + std::to_string(cmd.line) + " (" + std::to_string(ran) +
+               " of " + std::to_string(commands.size()) + " commands ran)";
       status = kFailed;
       break;
     }
+    ++ran;
     if (Application::IsQuitRequested()) {
-      out_ << options_.name << ":" << cmd.line << ": the game quit (exit code " << Application::QuitExitCode()
-           << ")\n";
+      report = options_.name + ":" + std::to_string(cmd.line) + ": the game quit (exit code " +
+               std::to_string(Application::QuitExitCode()) + ")";
       quit = true;
       break;
     }
@@ -245,6 +407,11 @@ int ScriptRunner::Run(std::string_view script) {
   }
   out_ << Screen("end of script");
   out_.flush();
+  if (report.empty())
+    report = options_.name + ": " + std::to_string(ran) + " of " + std::to_string(commands.size()) +
+             " commands ran";
+  err_ << report << "\n";
+  err_.flush();
   if (status == kOk && quit) return Application::QuitExitCode();
   return status;
 }
@@ -256,16 +423,22 @@ int ScriptRunner::RunFile(const std::string& path) {
     buf << std::cin.rdbuf();
     text = buf.str();
   } else {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      err_ << options_.name << ": cannot read the script '" << ScreenText::Sanitize(path)
+           << "': it is a directory\n";
+      return kUnreadable;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      out_ << options_.name << ": cannot read the script '" << ScreenText::Sanitize(path)
+      err_ << options_.name << ": cannot read the script '" << ScreenText::Sanitize(path)
            << "': " << std::strerror(errno) << "\n";
       return kUnreadable;
     }
     std::ostringstream buf;
     buf << in.rdbuf();
     if (in.bad()) {
-      out_ << options_.name << ": cannot read the script '" << ScreenText::Sanitize(path) << "'\n";
+      err_ << options_.name << ": cannot read the script '" << ScreenText::Sanitize(path) << "'\n";
       return kUnreadable;
     }
     text = buf.str();

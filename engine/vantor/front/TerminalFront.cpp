@@ -15,7 +15,6 @@
 #include "vantor/front/StatusLine.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/PlayerPrefs.h"
-#include "vantor/platform/Random.h"
 #include "vantor/ui/EventSystem.h"
 #include "vantor/ui/Input.h"
 #include "vantor/ui/RectTransform.h"
@@ -110,7 +109,6 @@ int TerminalFront::Run() {
                  "tarnwick: the terminal front needs a terminal; run `tarnwick --headless --script FILE`\n");
     return 2;
   }
-  Random::InitStateFromEntropy();
   Application::SetRealUrlOpener(true);
   bool echo = Debug::EchoToStderr();
   int logToken = Debug::AddListener([this](const std::string& message, const std::string&, LogType type) {

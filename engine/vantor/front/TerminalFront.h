@@ -13,9 +13,10 @@
 // The bottom two rows are the status line (the last link opened, mail or notification:
 // StatusLine) and a key help line.
 //
-// Run() seeds Random from entropy, hands links to the desktop's opener, mutes the log on
+// Run() hands links to the desktop's opener, mutes the log on
 // stderr while the screen is up (errors are printed when it closes), and when the loop ends
-// tears the world down and saves PlayerPrefs. The terminal is restored on every way out: the
+// tears the world down and saves PlayerPrefs. The random seed is the caller's (RunFront
+// draws one from entropy unless --seed gives it). The terminal is restored on every way out: the
 // quit request, a signal (SIGINT, SIGTERM, SIGHUP), an exception or std::terminate.
 #include <deque>
 #include <memory>

@@ -13,6 +13,7 @@ Random::State Seeded(uint32_t seed);
 struct Generator {
   std::mutex mutex;
   Random::State state = Seeded(Random::kDefaultSeed);
+  uint32_t seed = Random::kDefaultSeed;
   Random::IntSource intSource;
   Random::ValueSource valueSource;
 };
@@ -97,11 +98,20 @@ void Random::InitState(uint32_t seed) {
   Generator& g = TheGenerator();
   std::lock_guard<std::mutex> lock(g.mutex);
   g.state = Seeded(seed);
+  g.seed = seed;
 }
 
-void Random::InitStateFromEntropy() {
+uint32_t Random::InitStateFromEntropy() {
   std::random_device device;
-  InitState(device());
+  uint32_t seed = device();
+  InitState(seed);
+  return seed;
+}
+
+uint32_t Random::seed() {
+  Generator& g = TheGenerator();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  return g.seed;
 }
 
 Random::State Random::state() {

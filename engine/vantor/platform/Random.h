@@ -25,7 +25,11 @@ class Random {
   static float value();
 
   static void InitState(uint32_t seed);
-  static void InitStateFromEntropy();
+  // Seeds from the system's entropy; returns the seed drawn, so the game can be replayed.
+  static uint32_t InitStateFromEntropy();
+  // The seed of the last InitState (kDefaultSeed before any); other generators of the game
+  // take theirs from it so one number replays a whole run.
+  static uint32_t seed();
   static State state();
   // An all-zero state would stick at zero forever; it is taken as InitState(0).
   static void SetState(const State& state);

@@ -202,9 +202,32 @@ void EventSystem::HandleEnterExit(Node* newEnter) {
   }
 }
 
+namespace {
+
+std::vector<uint64_t> ChainOf(const Node* hit) {
+  std::vector<uint64_t> ids;
+  for (const Node* n = hit; n; n = n->parent()) ids.push_back(n->GetInstanceID());
+  return ids;
+}
+
+bool Holds(const std::vector<uint64_t>& chain, uint64_t id) {
+  return std::find(chain.begin(), chain.end(), id) != chain.end();
+}
+
+}  // namespace
+
+bool EventSystem::LastPressWithin(uint64_t instanceId) const {
+  return Holds(lastPressChain_, instanceId);
+}
+
+bool EventSystem::LastReleaseWithin(uint64_t instanceId) const {
+  return Holds(lastReleaseChain_, instanceId);
+}
+
 void EventSystem::ProcessPress(Node* hit) {
   pressing_ = true;
   lastPressHit_ = Ref<Node>(hit);
+  lastPressChain_ = ChainOf(hit);
   lastPressFrame_ = world_->time().frameCount;
   lastClicked_.Reset();
   data_.eligibleForClick = true;
@@ -257,6 +280,7 @@ void EventSystem::ProcessRelease(Node* hit) {
   if (!pressing_) return;
   pressing_ = false;
   lastReleaseHit_ = Ref<Node>(hit);
+  lastReleaseChain_ = ChainOf(hit);
   lastReleaseFrame_ = world_->time().frameCount;
   Node* press = data_.pointerPress.Get();
   if (press) ExecuteEvents::Execute<IPointerUpHandler>(press, data_, &IPointerUpHandler::OnPointerUp);

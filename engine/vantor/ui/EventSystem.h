@@ -191,6 +191,10 @@ class EventSystem {
   Node* lastClicked() const { return lastClicked_.Get(); }
   uint64_t lastPressFrame() const { return lastPressFrame_; }
   uint64_t lastReleaseFrame() const { return lastReleaseFrame_; }
+  // Whether the last press or release hit the node with this instance id or something inside
+  // it; still answers after a handler destroyed what was hit (a Back button closing its panel).
+  bool LastPressWithin(uint64_t instanceId) const;
+  bool LastReleaseWithin(uint64_t instanceId) const;
 
   // Runs once a frame (start of frame), after the input queue is applied.
   void Process();
@@ -211,6 +215,8 @@ class EventSystem {
   Ref<Node> selected_;
   Ref<Node> lastPressHit_, lastReleaseHit_, lastClicked_;
   uint64_t lastPressFrame_ = 0, lastReleaseFrame_ = 0;
+  // Instance ids from the hit node up to its root.
+  std::vector<uint64_t> lastPressChain_, lastReleaseChain_;
 };
 
 }  // namespace vantor
