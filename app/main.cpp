@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
 
   using ClientServerLib::TimeHelper;
   TimeHelper::SetClock([] {
-    return TimeHelper::epoch + vantor::WallClock::NowUnixMs() * ClientServerLib::TimeSpan::TicksPerMillisecond;
+    return TimeHelper::epoch +
+           vantor::WallClock::NowUnixMs() * ClientServerLib::TimeSpan::TicksPerMillisecond;
   });
 
   int status = vantor::RunFront(static_cast<int>(rest.size()) + 1, frontArgv.data(), [settings, resources] {
