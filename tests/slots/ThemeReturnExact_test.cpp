@@ -26,6 +26,13 @@ using Theme = Game::Theme;
 
 constexpr std::int64_t kLineBet = 1000;
 constexpr double kCapTotalBets = 100;  // a draw paying this many total bets or more is drawn again
+// Paid spins of the report to compare with; fewer under the sanitizers, which run the draws
+// many times slower (the bound widens with fewer spins).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t kReportSpins = 100000;
+#else
+constexpr std::int64_t kReportSpins = 600000;
+#endif
 
 // Every branch of a sequence of random draws, one run per branch: each run replays the choices
 // of the run before it up to the last one still open, and takes the next choice there.
@@ -390,7 +397,7 @@ TEST_P(ThemeReturnExactTest, PaidSpinsReturnTheExactFigure) {
   EXPECT_GT(exact.accept, 0.99);
 
   SlotsGame::Quillmoor::ReturnReportSettings settings;
-  settings.spins = 600000;
+  settings.spins = kReportSpins;
   settings.lineBet = kLineBet;
   settings.coins = 1000000000;
   settings.spinCount = 1000;
