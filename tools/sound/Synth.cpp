@@ -94,13 +94,19 @@ struct Oscillator {
 // A state-variable low-pass in the trapezoidal form, stable at any cutoff.
 struct LowPass {
   double ic1 = 0, ic2 = 0;
+  // The coefficients of the last cutoff, kept while it does not move.
+  double lastCutoff = -1, lastResonance = -1, a1 = 0, a2 = 0, a3 = 0;
   double Next(double x, double cutoff, double resonance) {
-    const double fc = std::clamp(cutoff, 20.0, 0.45 * kRate);
-    const double g = std::tan(kPi * fc / kRate);
-    const double k = 2.0 - 2.0 * std::clamp(resonance, 0.0, 0.9);
-    const double a1 = 1.0 / (1.0 + g * (g + k));
-    const double a2 = g * a1;
-    const double a3 = g * a2;
+    if (cutoff != lastCutoff || resonance != lastResonance) {
+      lastCutoff = cutoff;
+      lastResonance = resonance;
+      const double fc = std::clamp(cutoff, 20.0, 0.45 * kRate);
+      const double g = std::tan(kPi * fc / kRate);
+      const double k = 2.0 - 2.0 * std::clamp(resonance, 0.0, 0.9);
+      a1 = 1.0 / (1.0 + g * (g + k));
+      a2 = g * a1;
+      a3 = g * a2;
+    }
     const double v3 = x - ic2;
     const double v1 = a1 * ic1 + a2 * v3;
     const double v2 = ic2 + a2 * ic1 + a3 * v3;
@@ -565,7 +571,7 @@ std::vector<float> Render(const Voice& v) {
     }
     if (v.vibratoDepth != 0 && v.vibratoRate > 0) semis += v.vibratoDepth * std::sin(2.0 * kPi * v.vibratoRate * t);
     const double octaves = v.slide * since + 0.5 * v.slideAccel * since * since;
-    const double f = v.freq * std::pow(2.0, octaves + semis / 12.0);
+    const double f = v.freq * std::exp2(octaves + semis / 12.0);
     if (f < v.minFreq && (v.slide < 0 || v.slideAccel < 0)) {
       if (v.repeat <= 0) break;
       continue;
@@ -580,10 +586,15 @@ std::vector<float> Render(const Voice& v) {
     } else if (t < attack + sustain) {
       env = 1.0 + v.punch * (1.0 - (t - attack) / std::max(sustain, 1e-9));
     } else {
-      env = std::pow(std::max(0.0, 1.0 - (t - attack - sustain) / decay), v.decayCurve);
+      const double left = std::max(0.0, 1.0 - (t - attack - sustain) / decay);
+      env = v.decayCurve == 2 ? left * left : std::pow(left, v.decayCurve);
     }
-    if (v.lowpass > 0) s = lp.Next(s, v.lowpass * std::pow(2.0, v.lowpassSweep * t), v.resonance);
-    if (v.highpass > 0) s = hp.Next(s, v.highpass * std::pow(2.0, v.highpassSweep * t));
+    if (v.lowpass > 0) {
+      s = lp.Next(s, v.lowpassSweep != 0 ? v.lowpass * std::exp2(v.lowpassSweep * t) : v.lowpass, v.resonance);
+    }
+    if (v.highpass > 0) {
+      s = hp.Next(s, v.highpassSweep != 0 ? v.highpass * std::exp2(v.highpassSweep * t) : v.highpass);
+    }
     out[i] = static_cast<float>(s * env * v.volume);
   }
   return out;
