@@ -264,23 +264,29 @@ void DrawClouds(cairo_t* cr, double w, double h) {
       {0.70, 0.20, 0.07}, {0.78, 0.15, 0.09}, {0.86, 0.21, 0.07},
   };
   const double s = std::min(w, h);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const Puff& p : puffs) {
-      const double cx = p.x * w, cy = p.y * h, r = p.r * s;
-      Circle(cr, cx, cy + (pass == 0 ? r * 0.12 : 0), r);
-      if (pass == 0) {
-        SetColor(cr, Hex("#9FB8D8"), 0.9);
-      } else {
-        cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.5, r * 0.1, cx, cy, r);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
-        cairo_pattern_add_color_stop_rgba(g, 0.7, 0.96, 0.97, 1, 1);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0.84, 0.89, 0.96, 1);
-        cairo_set_source(cr, g);
-        cairo_pattern_destroy(g);
-      }
-      cairo_fill(cr);
-    }
-  }
+  // All puffs as one shape, so they merge into clouds: a bluish shadow under it, the white
+  // body, and a grey-blue shade rising from the bottom of each cloud bank.
+  auto shape = [&](double dy) {
+    cairo_new_path(cr);
+    for (const Puff& p : puffs) Circle(cr, p.x * w, p.y * h + dy, p.r * s);
+  };
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  shape(s * 0.025);
+  SetColor(cr, Hex("#8FA8CC"), 0.9);
+  cairo_fill(cr);
+  shape(0);
+  SetColor(cr, Hex("#FFFFFF"));
+  cairo_fill_preserve(cr);
+  cairo_clip(cr);
+  // One shade per bank: the small clouds at the top, the big bank at the bottom.
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  const double stops[][2] = {{0, 0}, {0.24, 0}, {0.4, 0.75}, {0.41, 0}, {0.72, 0}, {1, 0.85}};
+  for (const auto& st : stops) cairo_pattern_add_color_stop_rgba(g, st[0], 0.72, 0.79, 0.92, st[1]);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+  cairo_restore(cr);
 }
 
 void DrawWinTitle(cairo_t* cr, double w, double h, const std::string& text, int rank) {
