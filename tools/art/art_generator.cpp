@@ -29,6 +29,12 @@
 
 namespace fs = std::filesystem;
 
+// Fontconfig keeps its font lists for the life of the process and frees some of them only
+// partly; in the sanitizer build that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
