@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "vantor/core/Component.h"
+#include "support/LoopbackWebServer.h"
 #include "vantor/front/HeadlessDriver.h"
 
 namespace vantor {
@@ -58,8 +59,7 @@ class HttpClientTest : public ::testing::Test {
       res.set_content(out, "text/plain");
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = new std::thread([] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+    thread_ = new std::thread(webtest::ListenInBackground(*server_, port_));
   }
   static void TearDownTestSuite() {
     server_->stop();

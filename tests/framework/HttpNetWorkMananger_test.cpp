@@ -13,6 +13,7 @@
 #include "foundation/TimeHelper.h"
 #include "framework/LogManger.h"
 #include "framework/Util.h"
+#include "support/LoopbackWebServer.h"
 #include "vantor/front/HeadlessDriver.h"
 
 namespace CFramework {
@@ -119,8 +120,7 @@ class HttpNetWorkManangerTest : public ::testing::Test {
       res.set_content(MessageReply(7, 1, "late"), "application/octet-stream");
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = new std::thread([] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+    thread_ = new std::thread(webtest::ListenInBackground(*server_, port_));
   }
   static void TearDownTestSuite() {
     ReleaseHung();

@@ -14,6 +14,7 @@
 
 #include "engine/EngineTestSupport.h"
 #include "framework/Util.h"
+#include "support/LoopbackWebServer.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/platform/Application.h"
 
@@ -99,8 +100,7 @@ class WWWResouceMannagerTest : public ::testing::Test {
       res.set_content(out, "text/plain");
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = new std::thread([] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+    thread_ = new std::thread(webtest::ListenInBackground(*server_, port_));
   }
   static void TearDownTestSuite() {
     ReleaseHung();

@@ -20,6 +20,8 @@
 #include "framework/Util.h"
 #include "player/PlatformTestSupport.h"
 #include "player/SDKManager.h"
+#include "support/LoopbackWebServer.h"
+#include "vantor/net/HttpClient.h"
 #include "framework/ProjectDefine.h"
 #include "framework/ProjectMessage.h"
 #include "vantor/platform/SdkPluginStandIn.h"
@@ -322,31 +324,21 @@ TEST_F(UserManagerTest, UnlistedIdsAndFailedBatchesKeepTheirCallbacks) {
 // The default channel: a real post to a loopback web server.
 TEST_F(UserManagerTest, RegistrationReachesTheWebServer) {
   UserManager::Post = nullptr;
-  httplib::Server server;
-  server.set_keep_alive_max_count(1);  // closes after the reply, so stop() does not wait
-  std::string seenPath, seenBody;
-  std::mutex seenLock;
-  server.Post(R"(/Player/Register)", [&](const httplib::Request& req, httplib::Response& res) {
-    {
-      std::lock_guard<std::mutex> guard(seenLock);
-      seenPath = req.path;
-      seenBody = req.body;
-    }
-    res.set_content(Envelope(1, R"({"GameId":"3141592","Name":"Pi"})"), "text/plain");
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  ASSERT_GT(port, 0);
-  std::thread worker([&] { server.listen_after_bind(); });
+  webtest::LoopbackWebServer web;  // accepting once constructed, so stopping it always takes
+  web.SetReply("/Player/Register", {200, Envelope(1, R"({"GameId":"3141592","Name":"Pi"})")});
   const int savedPort = CFramework::AppConst::WebServerPort;
   const std::string savedIp = CFramework::AppConst::WebServerIp;
+  const vantor::HttpSettings savedHttp = vantor::HttpClient::Main().settings();
   CFramework::AppConst::WebServerIp = "127.0.0.1";
-  CFramework::AppConst::WebServerPort = port;
+  CFramework::AppConst::WebServerPort = web.port();
+  // Each frame waits a little for the socket, so the frames keep pace with the server's
+  // thread however loaded the machine; 20 s of frames bounds a server that never answers.
+  vantor::HttpClient::Main().settings().pollWaitMs = 5;
 
   std::vector<bool> results;
   UserManager::I().Register([&](bool ok) { results.push_back(ok); });
-  const bool answered = driver().RunUntil([&] { return !results.empty(); }, 60);
-  server.stop();
-  worker.join();
+  const bool answered = driver().RunUntil([&] { return !results.empty(); }, 20);
+  vantor::HttpClient::Main().settings() = savedHttp;
   CFramework::AppConst::WebServerIp = savedIp;
   CFramework::AppConst::WebServerPort = savedPort;
   ASSERT_TRUE(answered);
@@ -354,10 +346,11 @@ TEST_F(UserManagerTest, RegistrationReachesTheWebServer) {
   EXPECT_EQ(PlayerData::r().GameId, "3141592");
   driver().Step(2);
   EXPECT_EQ(finished.results, std::vector<bool>{true});
-  std::lock_guard<std::mutex> guard(seenLock);
-  EXPECT_EQ(seenPath, "/Player/Register");
-  EXPECT_NE(httplib::detail::decode_url(seenBody, true).find(R"("UserType":1)"), std::string::npos)
-      << seenBody;
+  const auto seen = web.SeenAt("/Player/Register");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_NE(httplib::detail::decode_url(seen[0].body, true).find(R"("UserType":1)"), std::string::npos)
+      << seen[0].body;
 }
 
 }  // namespace

@@ -11,13 +11,36 @@
 //   EXPECT_EQ(web.Hits("/Player/Register"), 1);
 #include <httplib.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace webtest {
+
+// Runs `server` (already bound to `port`) on a new thread and returns once it accepts
+// connections. httplib's stop() does nothing until the listening loop has begun, so a server
+// stopped before its thread got going would listen for ever and the join after it would
+// hang; waiting here makes every later stop() take. Throws when the bind failed or the loop
+// ended without running, instead of waiting for a state that never comes.
+inline std::thread ListenInBackground(httplib::Server& server, int port) {
+  if (port <= 0) throw std::runtime_error("the loopback web server could not bind a port");
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([&server, ended] {
+    server.listen_after_bind();
+    ended->store(true);
+  });
+  while (!server.is_running() && !ended->load()) std::this_thread::yield();
+  if (!server.is_running()) {
+    thread.join();
+    throw std::runtime_error("the loopback web server stopped before it listened");
+  }
+  return thread;
+}
 
 struct Reply {
   int status = 200;
@@ -54,8 +77,7 @@ class LoopbackWebServer {
     server_.Get(".*", handle);
     server_.Post(".*", handle);
     port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    thread_ = ListenInBackground(server_, port_);
   }
   ~LoopbackWebServer() {
     server_.stop();
