@@ -12,6 +12,7 @@
 
 #include "player/AdsSettings.h"
 #include "player/StorageTestSupport.h"
+#include "support/LoopbackWebServer.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/net/HttpClient.h"
@@ -42,8 +43,7 @@ class GateServer {
       res.status = 500;
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    thread_ = webtest::ListenInBackground(server_, port_);
   }
   ~GateServer() {
     server_.stop();

@@ -15,6 +15,7 @@
 #include "engine/EngineTestSupport.h"
 #include "framework/AppConst.h"
 #include "shell/TipLayerTestSupport.h"
+#include "support/LoopbackWebServer.h"
 #include "vantor/assets/NodeTemplate.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/HeadlessDriver.h"
@@ -180,8 +181,16 @@ TEST(MyMachineTestTest, UploadsThePictureOneSecondAfterItsFirstFrame) {
     res.set_content(out, "text/plain");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread thread([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::yield();
+  std::thread thread = webtest::ListenInBackground(server, port);
+  // Stops the server however the test leaves, a failed assertion included.
+  struct StopServer {
+    httplib::Server& server;
+    std::thread& thread;
+    ~StopServer() {
+      server.stop();
+      thread.join();
+    }
+  } stopServer{server, thread};
 
   const std::string savedIp = CFramework::AppConst::ResServerIp;
   const int savedPort = CFramework::AppConst::ResServerPort;
@@ -235,8 +244,6 @@ TEST(MyMachineTestTest, UploadsThePictureOneSecondAfterItsFirstFrame) {
   vantor::HttpClient::Main().settings() = savedHttp;
   CFramework::AppConst::ResServerIp = savedIp;
   CFramework::AppConst::ResServerPort = savedPort;
-  server.stop();
-  thread.join();
 }
 
 TEST(MyMachineTestTest, FliesFiveCoinsBetweenItsEnds) {
