@@ -1,5 +1,8 @@
 // tarnwick: plays the game in the terminal, or runs it headless from a script.
 //
+// The data folder is locked first: a second game on the same folder says so and exits with
+// status 4, touching nothing there.
+//
 // Start-up settings come from "StartMain.json" in the persistent folder, then from the flags
 // StartMainSettings knows (e.g. --serverIp LocalStab, --logLevel Log, --isClearnData); the
 // remaining arguments go to the front. The packaged resources are read from
@@ -11,6 +14,7 @@
 // The game's dates and random numbers follow the front's: TimeHelper reads the engine's
 // calendar clock (virtual in headless runs), and the game's own generator takes the engine's
 // seed, so --seed and --start-time replay a whole run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -24,6 +28,7 @@
 #include "vantor/assets/Resources.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/FrontMain.h"
+#include "vantor/io/DataFolderLock.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/Random.h"
 #include "vantor/platform/WallClock.h"
@@ -31,6 +36,21 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // One game per data folder, decided before anything in it is read.
+  const std::string folder = vantor::Application::persistentDataPath();
+  const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||
+                    std::find(args.begin(), args.end(), "-h") != args.end();
+  switch (help ? vantor::DataFolderLock::Result::Taken : vantor::DataFolderLock::Acquire(folder)) {
+    case vantor::DataFolderLock::Result::Taken:
+      break;
+    case vantor::DataFolderLock::Result::Busy:
+      std::fprintf(stderr, "tarnwick: the game is already running on the data folder %s; close it first\n",
+                   folder.c_str());
+      return 4;
+    case vantor::DataFolderLock::Result::Failed:
+      std::fprintf(stderr, "tarnwick: cannot lock the data folder %s\n", folder.c_str());
+      return 4;
+  }
   StartMainSettings settings =
       StartMainSettings::FromFile(vantor::Application::persistentDataPath() + StartMainSettings::kFileName);
   std::vector<std::string> rest;

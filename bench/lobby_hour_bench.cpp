@@ -1,8 +1,9 @@
 // An hour of play on the headless driver: the game started as the executable starts it, the
 // terms accepted and the daily bonus collected in the lobby, then the machine on the lobby's
 // page opened and left spinning automatically for the rest of the hour (the argument: minutes
-// of virtual time). Reports the wall time of one frame (mean and worst), the spins played and
-// the process's peak memory (its high-water mark).
+// of virtual time). Reports the wall time of one frame (mean and worst; goal: worst 16 ms or
+// less), the spins played, the disk syncs per spin (goal: 2 or fewer) and the process's peak
+// memory (its high-water mark). The data folder is on the ordinary disk (the temporary folder).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,6 +31,8 @@
 #include "vantor/core/Node.h"
 #include "vantor/core/World.h"
 #include "vantor/front/HeadlessDriver.h"
+#include "vantor/io/AtomicFile.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/PlayerPrefs.h"
 #include "vantor/ui/Canvas.h"
@@ -107,6 +110,7 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
   double frameWorst = 0;
   long frames = 0;
   long spins = 0;
+  uint64_t syncs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(data);
@@ -131,6 +135,8 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
         break;
       }
       state.ResumeTiming();
+      vantor::SaveWriter::WaitIdle();
+      const uint64_t syncsBefore = vantor::FileSyncCount();
       bool idle = false;
       for (int f = driver.FramesFor(seconds); f > 0; --f) {
         const auto begin = std::chrono::steady_clock::now();
@@ -144,6 +150,9 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
         idle = !spinning;
       }
       state.PauseTiming();
+      // Every write the hour handed over counts, also those still on their way.
+      vantor::SaveWriter::WaitIdle();
+      syncs += vantor::FileSyncCount() - syncsBefore;
       if (!QuillmoorGameMain::I || !QuillmoorGameMain::I->IsAutoSpin) state.SkipWithError("automatic play ended");
     }
     state.ResumeTiming();
@@ -152,6 +161,8 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
   state.counters["frame_worst_ms"] = frameWorst;
   state.counters["spins"] = benchmark::Counter(static_cast<double>(spins), benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = static_cast<double>(PeakKilobytes()) / 1024.0;
+  // fsync calls (files and folders) per spin of automatic play.
+  state.counters["syncs_per_spin"] = spins ? static_cast<double>(syncs) / static_cast<double>(spins) : 0.0;
   vantor::Application::Reset();
   fs::remove_all(data);
 }

@@ -1,5 +1,5 @@
 // Automatic spins of one Quillmoor machine through the whole spin flow on the headless driver
-// (goal: 1,000 spins in 5 s wall or less): the coin check and debit, the draw, the reel timing
+// (goal: 1,000 spins in 1.5 s wall or less, the last write on disk included): the coin check and debit, the draw, the reel timing
 // stepped frame by frame, the after-spin chain and the reward, with the account in a
 // temporary folder and the spin counters in memory.
 #include <benchmark/benchmark.h>
@@ -18,6 +18,8 @@
 #include "slots/quillmoor/QuillmoorGameMain.h"
 #include "vantor/core/Debug.h"
 #include "vantor/front/HeadlessDriver.h"
+#include "vantor/io/AtomicFile.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
 
 namespace {
@@ -45,9 +47,10 @@ struct FastRange {
 void BM_AutomaticSpins(benchmark::State& state) {
   vantor::Debug::SetEchoToStderr(false);
   namespace fs = std::filesystem;
-  // The account file is rewritten 15 frames after every change of the record (the debit and
-  // the win of each spin), each time synced to disk; TARNWICK_BENCH_DIR (e.g. /dev/shm) takes
-  // the disk out of the figure.
+  // The account file is handed to the writer thread 15 frames after every change of the record
+  // (the debit and the win of each spin); the writer syncs it to disk off the frame, a newer
+  // snapshot replacing one not yet written. TARNWICK_BENCH_DIR (e.g. /dev/shm) takes the disk
+  // out of the figure.
   const char* dir = std::getenv("TARNWICK_BENCH_DIR");
   fs::path base = dir && *dir ? fs::path(dir) : fs::temp_directory_path();
   fs::path root = base / ("tarnwick-flow-bench-" + std::to_string(::getpid()));
@@ -71,6 +74,7 @@ void BM_AutomaticSpins(benchmark::State& state) {
   QuillmoorGameMain::LevelConfig = row;
 
   int64_t frames = 0;
+  uint64_t syncs = 0;
   for (auto _ : state) {
     vantor::HeadlessDriver driver;
     if (!LoginManager::I().OutInit()) {
@@ -78,6 +82,8 @@ void BM_AutomaticSpins(benchmark::State& state) {
       break;
     }
     PlayerGD::w().CoinCount = 1000000000;  // 1,000 spins at most cost 1,000,000
+    vantor::SaveWriter::WaitIdle();
+    const uint64_t syncsBefore = vantor::FileSyncCount();
     auto flow = std::make_unique<QuillmoorGameMain>();
     int spins = 0;
     flow->StartAutoSpin(kSpins);
@@ -90,10 +96,14 @@ void BM_AutomaticSpins(benchmark::State& state) {
       ++frames;
     }
     driver.RunUntil([&] { return flow->GameMainState == SGMState::ReadingSpin; }, 10.0);
+    vantor::SaveWriter::WaitIdle();
+    syncs += vantor::FileSyncCount() - syncsBefore;
     flow.reset();
   }
   state.counters["spins"] =
       benchmark::Counter(static_cast<double>(kSpins) * static_cast<double>(state.iterations()));
+  state.counters["syncs_per_spin"] =
+      static_cast<double>(syncs) / (static_cast<double>(kSpins) * static_cast<double>(state.iterations()));
   state.counters["frames_per_run"] =
       static_cast<double>(frames) / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
   QuillmoorGameMain::CreateQuillmoorMachine = nullptr;

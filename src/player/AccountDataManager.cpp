@@ -1,5 +1,8 @@
 #include "player/AccountDataManager.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -10,6 +13,8 @@
 #include "player/DeferredCall.h"
 #include "player/StorageKeys.h"
 #include "vantor/io/AtomicFile.h"
+#include "vantor/io/DataFolderLock.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
 
 namespace CFramework {
@@ -33,6 +38,8 @@ struct Session {
   bool cancelled = false;
 };
 
+using OpenReport = AccountDataManager::OpenReport;
+
 struct StoreState {
   NullableString nowUserId;
   std::string datafileName = "gameData.gb";
@@ -42,6 +49,7 @@ struct StoreState {
   std::vector<std::shared_ptr<Session>> closedPending;
   uint64_t nextSessionId = 1;
   fs::path lastSetAside;
+  OpenReport lastOpen;
   std::vector<std::pair<int, std::function<void()>>> beforeClose;
   int nextListenerToken = 1;
 };
@@ -51,35 +59,78 @@ StoreState& S() {
   return state;
 }
 
-bool WriteSession(Session& session) {
-  if (session.cancelled) {
-    session.writePending = false;
-    return true;
-  }
+// What a failed write leaves on disk, for the message.
+std::string WhatIsKept(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec) ? "the previous file is kept" : "nothing of this account is on disk yet";
+}
+
+void ReportFailure(const Session& session, vantor::WriteResult result) {
+  Util::LogError("AccountDataManager: writing " + session.path.string() + " failed (" +
+                 vantor::WriteResultName(result) + "); " + WhatIsKept(session.path));
+}
+
+// Encodes the table; false (logged) when it cannot be encoded or must not be written.
+bool Snapshot(Session& session, std::vector<uint8_t>& bytes) {
   if (session.writesRefused) {
     Util::LogError("AccountDataManager: not writing " + session.path.string() +
                    ": the unreadable file there could not be moved aside");
     return false;
   }
-  std::vector<uint8_t> bytes;
   try {
     bytes = AccountDataManager::SerializeStore(session.table);
   } catch (const std::exception& e) {
     Util::LogError(std::string("AccountDataManager: cannot encode the store: ") + e.what());
     return false;
   }
-  vantor::WriteResult result = vantor::WriteFileAtomic(session.path, bytes);
-  if (result == vantor::WriteResult::Ok || result == vantor::WriteResult::DirSyncFailed) {
-    if (result == vantor::WriteResult::DirSyncFailed) {
-      Util::LogWarning("AccountDataManager: " + session.path.string() +
-                       " written, but its folder was not synced");
-    }
+  return true;
+}
+
+bool Written(const Session& session, vantor::WriteResult result) {
+  if (result == vantor::WriteResult::Ok) return true;
+  if (result == vantor::WriteResult::DirSyncFailed) {
+    Util::LogWarning("AccountDataManager: " + session.path.string() + " written, but its folder was not synced");
+    return true;
+  }
+  ReportFailure(session, result);
+  return false;
+}
+
+constexpr vantor::SaveWriter::Options kStoreWrite{.keepBackup = true};
+
+// Writes the table now and waits for the disk (quitting, closing, an explicit immediate save).
+bool WriteSession(Session& session) {
+  if (session.cancelled) {
     session.writePending = false;
     return true;
   }
-  Util::LogError("AccountDataManager: writing " + session.path.string() + " failed (" +
-                 vantor::WriteResultName(result) + "); the previous file is kept");
-  return false;
+  std::vector<uint8_t> bytes;
+  if (!Snapshot(session, bytes)) return false;
+  if (!Written(session, vantor::SaveWriter::WriteNow(session.path, std::move(bytes), kStoreWrite))) return false;
+  session.writePending = false;
+  return true;
+}
+
+// Hands a snapshot of the table to the writer thread; the frame goes on at once. A failure
+// comes back on the main thread and leaves the write pending, so the next save or the final
+// flush tries again.
+void WriteSessionInBackground(const std::shared_ptr<Session>& session) {
+  if (session->cancelled) {
+    session->writePending = false;
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  if (!Snapshot(*session, bytes)) return;
+  session->writePending = false;
+  vantor::SaveWriter::Submit(session->path, std::move(bytes), kStoreWrite,
+                             [session](vantor::WriteResult result) {
+                               if (session->cancelled || Written(*session, result)) return;
+                               session->writePending = true;
+                               // A closed account keeps its failed write for the final flush.
+                               auto& closed = S().closedPending;
+                               if (S().open != session && std::find(closed.begin(), closed.end(), session) == closed.end())
+                                 closed.push_back(session);
+                             });
 }
 
 void FlushClosed() {
@@ -93,7 +144,7 @@ void FlushClosed() {
 void ScheduleWrite(const std::shared_ptr<Session>& session) {
   session->writePending = true;
   CallAfterFrames(session->callKey, AccountDataManager::writeDiskRate, [session] {
-    if (session->writePending) WriteSession(*session);
+    if (session->writePending) WriteSessionInBackground(session);
     if (!session->writePending) {
       std::erase(S().closedPending, session);
     }
@@ -151,13 +202,16 @@ const AccountDataManager::DataItem* Find(const std::string& key) {
   return it == s.open->table.end() ? nullptr : &it->second;
 }
 
-// A writer killed mid-write leaves its temporary file ("." + name + ".tmp-...") beside the
-// store; the store itself is intact, so the leftovers only take room.
+// A writer killed mid-write leaves its temporary file ("." + name + ".tmp-...", or the second
+// name of the backup, "." + name + ".bak.tmp-...") beside the store; the store itself is
+// intact, so the leftovers only take room.
 void RemoveLeftoverTemporaries(const fs::path& path) {
   const std::string prefix = "." + path.filename().string() + ".tmp-";
+  const std::string backupPrefix = "." + path.filename().string() + ".bak.tmp-";
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
-    if (entry.path().filename().string().starts_with(prefix)) fs::remove(entry.path(), ec);
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) || name.starts_with(backupPrefix)) fs::remove(entry.path(), ec);
   }
 }
 
@@ -196,6 +250,12 @@ bool AccountDataManager::isInit() {
 const AccountDataManager::Table* AccountDataManager::dataCache() {
   return S().open ? &S().open->table : nullptr;
 }
+AccountDataManager::OpenReport AccountDataManager::TakeOpenReport() {
+  OpenReport report = S().lastOpen;
+  S().lastOpen.pending = false;
+  return report;
+}
+
 const fs::path& AccountDataManager::LastSetAsidePath() {
   return S().lastSetAside;
 }
@@ -232,8 +292,10 @@ bool AccountDataManager::Init(const std::string& useId, const std::string& fileN
     }
     s.datafileName = fileName;
   }
-  // A closed account's last write must land before its file is read again.
+  // A closed account's last write, and any still with the writer, must land before its file
+  // is read again.
   FlushClosed();
+  vantor::SaveWriter::WaitIdle();
   s.nowUserId = useId;
   s.dataFilePath = fileDir() + s.datafileName;
 
@@ -245,21 +307,29 @@ bool AccountDataManager::Init(const std::string& useId, const std::string& fileN
 
   std::error_code ec;
   fs::create_directories(session->path.parent_path(), ec);
-  RemoveLeftoverTemporaries(session->path);
+  // A temporary file beside the store may belong to a write of another game on this folder;
+  // only the holder of the folder's lock knows there is none.
+  if (vantor::DataFolderLock::Holds()) RemoveLeftoverTemporaries(session->path);
 
+  const fs::path backup = vantor::SaveWriter::BackupPath(session->path);
   vantor::ReadError readError = vantor::ReadError::None;
   std::optional<std::vector<uint8_t>> bytes = vantor::ReadFile(session->path, &readError);
   std::string damage;
   if (bytes) {
-    try {
-      size_t trailing = 0;
-      session->table = ParseStore(*bytes, &trailing);
-      if (trailing > 0) {
-        Util::LogWarning("AccountDataManager: " + std::to_string(trailing) +
-                         " bytes after the last item of " + session->path.string() + " were ignored");
+    // An empty file is an empty store, unless an earlier generation exists: the store itself
+    // is never written empty (it holds at least its count), so the file was cut short.
+    if (bytes->empty() && fs::exists(backup, ec)) damage = "the file is empty";
+    if (damage.empty()) {
+      try {
+        size_t trailing = 0;
+        session->table = ParseStore(*bytes, &trailing);
+        if (trailing > 0) {
+          Util::LogWarning("AccountDataManager: " + std::to_string(trailing) + " bytes after the last item of " +
+                           session->path.string() + " were ignored");
+        }
+      } catch (const std::exception& e) {
+        damage = e.what();
       }
-    } catch (const std::exception& e) {
-      damage = e.what();
     }
   } else if (readError == vantor::ReadError::Missing) {
     CreateEmptyFile(session->path);
@@ -269,17 +339,45 @@ bool AccountDataManager::Init(const std::string& useId, const std::string& fileN
 
   if (!damage.empty()) {
     session->table.clear();
+    // The newest generation that reads replaces the damaged file.
+    std::optional<Table> restored;
+    int64_t restoredTime = 0;
+    if (std::optional<std::vector<uint8_t>> older = vantor::ReadFile(backup)) {
+      try {
+        if (!older->empty()) restored = ParseStore(*older);
+        struct stat st {};
+        if (::stat(backup.c_str(), &st) == 0) restoredTime = static_cast<int64_t>(st.st_mtime);
+      } catch (const std::exception& e) {
+        Util::LogError("AccountDataManager: the backup " + backup.string() + " cannot be read either (" + e.what() +
+                       ")");
+      }
+    }
     fs::path aside = vantor::SetAsideDamaged(session->path);
+    s.lastOpen = OpenReport{};
+    s.lastOpen.setAside = aside;
+    s.lastOpen.damage = damage;
     if (aside.empty()) {
       session->writesRefused = true;
       Util::LogError("AccountDataManager: " + session->path.string() + " is damaged (" + damage +
                      ") and could not be moved aside; the account opens empty and is not written");
     } else {
       s.lastSetAside = aside;
-      Util::LogError("AccountDataManager: " + session->path.string() + " is damaged (" + damage +
-                     "); kept as " + aside.string() + ", the account opens empty");
-      CreateEmptyFile(session->path);
+      if (restored) {
+        session->table = std::move(*restored);
+        s.lastOpen.restored = true;
+        s.lastOpen.restoredFrom = restoredTime;
+        Util::LogError("AccountDataManager: " + session->path.string() + " is damaged (" + damage + "); kept as " +
+                       aside.string() + ", the account opens from its backup");
+        session->writePending = true;
+        WriteSession(*session);
+      } else {
+        s.lastOpen.startedNew = true;
+        Util::LogError("AccountDataManager: " + session->path.string() + " is damaged (" + damage + "); kept as " +
+                       aside.string() + ", the account opens empty");
+        CreateEmptyFile(session->path);
+      }
     }
+    s.lastOpen.pending = true;
   }
   s.open = std::move(session);
   return true;
@@ -317,6 +415,8 @@ bool AccountDataManager::SaveData(bool immediately) {
 
 bool AccountDataManager::Flush() {
   StoreState& s = S();
+  // Writes already handed over land first; one that failed is pending again and written below.
+  vantor::SaveWriter::WaitIdle();
   FlushClosed();
   bool ok = s.closedPending.empty();
   if (s.open && s.open->writePending) ok = WriteSession(*s.open) && ok;
@@ -338,7 +438,11 @@ void AccountDataManager::DeleteAll() {
       if (closed->path == fs::path(s.dataFilePath)) closed->cancelled = true;
     }
     FlushClosed();
-    if (!s.dataFilePath.empty()) fs::remove(s.dataFilePath, ec);
+    vantor::SaveWriter::WaitIdle();
+    if (!s.dataFilePath.empty()) {
+      fs::remove(s.dataFilePath, ec);
+      fs::remove(vantor::SaveWriter::BackupPath(s.dataFilePath), ec);
+    }
     return;
   }
   if (s.open->table.empty()) return;
@@ -346,7 +450,10 @@ void AccountDataManager::DeleteAll() {
   s.open->table.clear();
   s.open->writePending = false;
   if (s.open->writesRefused) return;
+  // A write still on its way must not bring the deleted items back, nor may the backup.
+  vantor::SaveWriter::WaitIdle();
   fs::remove(s.open->path, ec);
+  fs::remove(vantor::SaveWriter::BackupPath(s.open->path), ec);
   CreateEmptyFile(s.open->path);
 }
 
@@ -354,6 +461,7 @@ void AccountDataManager::Clearn() {
   StoreState& s = S();
   for (auto& closed : s.closedPending) closed->cancelled = true;
   s.closedPending.clear();
+  vantor::SaveWriter::WaitIdle();
   std::error_code ec;
   fs::remove_all(AccountDataDir(), ec);
   fs::create_directories(AccountDataDir(), ec);
@@ -361,6 +469,8 @@ void AccountDataManager::Clearn() {
 
 void AccountDataManager::ResetForTests() {
   StoreState& s = S();
+  // Nothing of the last test may still land in the next one's folder.
+  vantor::SaveWriter::WaitIdle();
   if (s.open) s.open->cancelled = true;
   for (auto& closed : s.closedPending) closed->cancelled = true;
   s.open.reset();
@@ -369,6 +479,7 @@ void AccountDataManager::ResetForTests() {
   s.datafileName = "gameData.gb";
   s.dataFilePath.clear();
   s.lastSetAside.clear();
+  s.lastOpen = OpenReport{};
   writeDiskRate = 15;
 }
 

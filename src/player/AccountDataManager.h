@@ -12,9 +12,13 @@
 //
 // Keeping the player's data:
 //   - every write replaces the file atomically, so a crash leaves the old or the new file;
-//   - a file that cannot be read is set aside ("gameData.gb.damaged-<n>") and reported, and
-//     the account opens empty; when it cannot be moved, the account opens empty with writes
+//   - each write keeps the file it replaces as "gameData.gb.bak", the backup generation;
+//   - a file that cannot be read (an empty one too, when a backup exists) is set aside
+//     ("gameData.gb.damaged-<n>") and reported, and the account opens from the backup when
+//     that reads, else empty; when it cannot be moved, the account opens empty with writes
 //     refused, so nothing overwrites it;
+//   - scheduled writes go to the writer thread as snapshots (the frame never waits on the
+//     disk); immediate saves, Close and Flush wait for theirs;
 //   - a table without items is written with the count 0, so a deleted last key stays deleted;
 //   - texts and blocks over 65,535 bytes are refused by the setters;
 //   - a write still pending when its account closes goes to that account's own file;
@@ -122,6 +126,19 @@ class AccountDataManager {
   static std::vector<uint8_t> SerializeStore(const Table& table);
 
   // --- reports and hooks ---
+  // What the last open found when the file could not be read: whether the account came back
+  // from its backup generation (and the time, in seconds since 1970, that generation was
+  // written) or had to start new. `pending` until taken, so the player is told once.
+  struct OpenReport {
+    bool pending = false;
+    bool restored = false;
+    bool startedNew = false;
+    int64_t restoredFrom = 0;
+    std::string damage;
+    std::filesystem::path setAside;
+  };
+  static OpenReport TakeOpenReport();
+
   // Where the last unreadable file was moved; empty when none was.
   static const std::filesystem::path& LastSetAsidePath();
   // True when the open account's unreadable file could not be moved aside: writes are refused.

@@ -1,5 +1,7 @@
 #include "shell/LevelMapCommonLogic.h"
 
+#include <ctime>
+
 #include "foundation/DateTime.h"
 #include "foundation/HandlerAttribute.h"
 #include "framework/MessageManger.h"
@@ -7,6 +9,7 @@
 #include "framework/SchudleManger.h"
 #include "framework/SoundManager.h"
 #include "framework/UIManager.h"
+#include "player/AccountDataManager.h"
 #include "player/AdsSuperManager.h"
 #include "player/PDM.h"
 #include "player/PlayerData.h"
@@ -18,6 +21,7 @@
 #include "shell/PCF.h"
 #include "framework/ProjectMessage.h"
 #include "shell/QuitUICtrl.h"
+#include "shell/TipUIManagerCtrl.h"
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
@@ -146,6 +150,7 @@ void LevelMapCommonLogic::BuildAndStartQueue() {
 
 void LevelMapCommonLogic::DoAddTask() {
   PCF::AddTask(LevelMapTask, [] { StartPlayBackground(); });
+  PCF::AddTask(LevelMapTask, [] { CheckSaveRestored(); });
   PCF::AddTask(LevelMapTask, [] { CheckPlayInnerAd(); });
   if (PDM::TodayHaveRewward()) PCF::AddTask(LevelMapTask, [] { CheckShowDailyBouns(); });
   const PlayerGD& gd = PlayerGD::r();
@@ -160,6 +165,27 @@ void LevelMapCommonLogic::DoAddTask() {
 
 void LevelMapCommonLogic::StartPlayBackground() {
   NextStep();
+}
+
+void LevelMapCommonLogic::CheckSaveRestored() {
+  const CFramework::AccountDataManager::OpenReport report = CFramework::AccountDataManager::TakeOpenReport();
+  if (!report.pending || (!report.restored && !report.startedNew)) {
+    NextStep();
+    return;
+  }
+  std::string text;
+  if (report.restored) {
+    char when[32] = "an earlier moment";
+    const std::time_t t = static_cast<std::time_t>(report.restoredFrom);
+    std::tm local{};
+    if (report.restoredFrom > 0 && ::localtime_r(&t, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    text = std::string("Your saved game could not be read. It was restored from the copy saved on ") + when +
+           "; anything after that is lost. The damaged file was kept.";
+  } else {
+    text = "Your saved game could not be read, nor any earlier copy of it. A new game has started; the damaged "
+           "file was kept.";
+  }
+  TipUIManagerCtrl::I()->ShowErrorTip(text, [] { NextStep(); }, "Saved game");
 }
 
 void LevelMapCommonLogic::CheckPlayInnerAd() {

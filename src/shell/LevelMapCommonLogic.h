@@ -69,6 +69,8 @@ class LevelMapCommonLogic : public vantor::Component {
   static void BuildAndStartQueue();
   static void DoAddTask();
   static void StartPlayBackground();
+  // Tells the player, once, that their save could not be read and what was opened instead.
+  static void CheckSaveRestored();
   static void CheckPlayInnerAd();
   static void CheckShowDailyBouns();
   static void CheckShowRate();

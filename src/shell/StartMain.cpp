@@ -55,6 +55,7 @@
 #include "uitoolkit/ToolkitTypes.h"
 #include "vantor/core/Debug.h"
 #include "vantor/core/Node.h"
+#include "vantor/front/ExitSave.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/PlayerPrefs.h"
 
@@ -228,6 +229,8 @@ void StartMain::Start() {
   vantor::Application::SetRunInBackground(true);
   InitData();
   InitManager();
+  // Every way out of the game ends with this save; a failure there gives a non-zero exit.
+  vantor::ExitSave::SetHook([] { return PDM::Save(); });
   if (quitListener_ < 0) {
     quitListener_ = vantor::Application::AddQuitListener([](int) {
       if (!PDM::Save()) vantor::Debug::LogError("quitting: the player's data could not all be written");

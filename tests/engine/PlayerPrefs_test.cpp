@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "engine/EngineTestSupport.h"
+#include "vantor/front/HeadlessDriver.h"
 #include "vantor/io/AtomicFile.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
 
 namespace vantor {
@@ -230,6 +232,38 @@ TEST_F(PlayerPrefsTest, ConcurrentSettersLoseNothing) {
     for (int i = 0; i < 200; ++i)
       ASSERT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1), i);
   }
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST_F(PlayerPrefsTest, AChangeIsWrittenAMomentLaterWithoutASave) {
+  vantor::HeadlessDriver driver;
+  PlayerPrefs::SetInt("music", 0);
+  PlayerPrefs::SetString("name", "Ada");
+  EXPECT_FALSE(fs::exists(File())) << "nothing is written inside the frame of the change";
+  driver.Step(1);
+  vantor::SaveWriter::WaitIdle();
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("music", 1), 0);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "Ada");
+  // A deletion too; a reload in between drops nothing that was not written.
+  PlayerPrefs::DeleteKey("name");
+  driver.Step(1);
+  vantor::SaveWriter::WaitIdle();
+  PlayerPrefs::Reload();
+  EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+  EXPECT_EQ(PlayerPrefs::GetInt("music", 1), 0);
+  // Values dropped before their save came are not written afterwards.
+  PlayerPrefs::SetInt("music", 5);
+  PlayerPrefs::Reload();
+  driver.Step(1);
+  vantor::SaveWriter::WaitIdle();
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("music", 1), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -359,6 +360,75 @@ TEST_F(AccountStoreTest, DamagedFilesAreSetAsideAndTheAccountOpensEmpty) {
   }
 }
 
+TEST_F(AccountStoreTest, ADamagedStoreOpensFromItsLastGoodGeneration) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> damage;
+  };
+  const std::vector<Case> cases = {
+      {"one bad byte", {}},  // filled in below: the good file with its kind byte changed
+      {"zero length", {}},
+      {"cut short", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AccountDataManager::ResetForTests();
+    fs::remove_all(root_ / "GameData");
+    // Two saves: the file holds the coins of the second, its backup those of the first.
+    ASSERT_TRUE(AccountDataManager::Init("Guest"));
+    AccountDataManager::SetLong("coins", 100, false);
+    ASSERT_TRUE(AccountDataManager::SaveData(true));
+    AccountDataManager::SetLong("coins", 250, false);
+    ASSERT_TRUE(AccountDataManager::Close(true));
+    const path file = AccountFile("Guest");
+    const path backup = file.string() + ".bak";
+    ASSERT_EQ(std::get<int64_t>(ReadRaw(backup)["coins"].value), 100);
+    std::vector<uint8_t> bytes = storagetest::ReadAll(file);
+    const std::string name = c.name;
+    if (name == "one bad byte") {
+      bytes[4 + 2 + 5] = 9;  // count, key length, "coins": the kind
+    } else if (name == "zero length") {
+      bytes.clear();
+    } else {
+      bytes.resize(bytes.size() - 3);
+    }
+    storagetest::WriteAll(file, bytes);
+
+    ASSERT_TRUE(AccountDataManager::Init("Guest"));
+    EXPECT_EQ(AccountDataManager::GetLong("coins", -1), 100);
+    const AccountDataManager::OpenReport report = AccountDataManager::TakeOpenReport();
+    EXPECT_TRUE(report.pending);
+    EXPECT_TRUE(report.restored);
+    EXPECT_FALSE(report.startedNew);
+    EXPECT_GT(report.restoredFrom, 0);
+    EXPECT_EQ(storagetest::ReadAll(report.setAside), bytes) << "the damaged file is kept as it was";
+    EXPECT_FALSE(AccountDataManager::TakeOpenReport().pending) << "told once";
+    // The restored store is the file now.
+    EXPECT_EQ(std::get<int64_t>(ReadRaw(file)["coins"].value), 100);
+  }
+}
+
+TEST_F(AccountStoreTest, OnlyWhenNoGenerationReadsDoesTheAccountStartNew) {
+  ASSERT_TRUE(AccountDataManager::Init("Guest"));
+  EXPECT_FALSE(AccountDataManager::TakeOpenReport().pending) << "a new account is no damage";
+  AccountDataManager::SetLong("coins", 100, false);
+  ASSERT_TRUE(AccountDataManager::SaveData(true));
+  ASSERT_TRUE(AccountDataManager::Close(true));
+  ASSERT_TRUE(AccountDataManager::Init("Guest"));
+  EXPECT_FALSE(AccountDataManager::TakeOpenReport().pending);
+  ASSERT_TRUE(AccountDataManager::Close(true));
+  const path file = AccountFile("Guest");
+  storagetest::WriteAll(file, {1, 0, 0});
+  storagetest::WriteAll(file.string() + ".bak", {7});
+  ASSERT_TRUE(AccountDataManager::Init("Guest"));
+  EXPECT_TRUE(AccountDataManager::dataCache()->empty());
+  const AccountDataManager::OpenReport report = AccountDataManager::TakeOpenReport();
+  EXPECT_TRUE(report.pending);
+  EXPECT_TRUE(report.startedNew);
+  EXPECT_FALSE(report.restored);
+  EXPECT_EQ(storagetest::ReadAll(report.setAside), (std::vector<uint8_t>{1, 0, 0}));
+}
+
 TEST_F(AccountStoreTest, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
   const std::vector<uint8_t> damaged = {5, 0, 0, 0, 1};
   storagetest::WriteAll(AccountFile("Guest"), damaged);
@@ -420,6 +490,7 @@ TEST_F(AccountStoreTest, APendingWriteGoesToItsOwnAccount) {
   AccountDataManager::SetLong("guest", 1, true);
   AccountDataManager::Close(false);  // the write is still pending
   driver.Step(16);
+  vantor::SaveWriter::WaitIdle();
   EXPECT_EQ(ReadRaw(AccountFile("Guest")).count("guest"), 1u);
 
   // Opening another account while the closed one's write is pending writes it first.
@@ -430,6 +501,7 @@ TEST_F(AccountStoreTest, APendingWriteGoesToItsOwnAccount) {
   EXPECT_EQ(ReadRaw(AccountFile("Guest")).count("second"), 1u);
   AccountDataManager::SetLong("other", 3, true);
   driver.Step(20);
+  vantor::SaveWriter::WaitIdle();
   auto other = ReadRaw(AccountFile("Other"));
   EXPECT_EQ(other.count("other"), 1u);
   EXPECT_EQ(other.count("guest"), 0u);
@@ -475,11 +547,16 @@ TEST_F(AccountStoreTest, AFailingStageKeepsThePreviousFile) {
         }
       }
       vantor::FileFaults::Clear();
-      // Nothing is left behind in the folder but the store.
-      size_t files = 0;
-      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path()))
-        ++files;
-      EXPECT_EQ(files, 1u);
+      // Nothing is left behind in the folder but the store and, after two good writes, the
+      // backup of the earlier one.
+      std::vector<std::string> files;
+      for (const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path()))
+        files.push_back(entry.path().filename().string());
+      std::sort(files.begin(), files.end());
+      const bool backup = fs::exists(AccountFile("Guest").string() + ".bak");
+      const std::vector<std::string> expected =
+          backup ? std::vector<std::string>{"gameData.gb", "gameData.gb.bak"} : std::vector<std::string>{"gameData.gb"};
+      EXPECT_EQ(files, expected);
     }
   }
 }
@@ -490,6 +567,8 @@ TEST_F(AccountStoreTest, AFailedDeferredWriteIsRetriedByFlush) {
   AccountDataManager::SetLong("a", 1, true);
   vantor::FileFaults::FailAt(vantor::FileFaults::Stage::Rename, 1);
   driver.Step(16);
+  // The failure comes back to the main thread.
+  EXPECT_FALSE(vantor::SaveWriter::WaitIdle());
   EXPECT_EQ(fs::file_size(AccountFile("Guest")), 0u);
   EXPECT_TRUE(logs_.Has(LogType::Error, "RenameFailed"));
   EXPECT_TRUE(AccountDataManager::Flush());

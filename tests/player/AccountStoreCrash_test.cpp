@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "player/AccountDataManager.h"
 #include "player/StorageTestSupport.h"
+#include "vantor/io/DataFolderLock.h"
 
 namespace {
 
@@ -131,13 +133,17 @@ TEST_F(AccountStoreCrashTest, KilledWritersLeaveTheOldOrTheNewVersion) {
   EXPECT_GE(midWrite, 20);
   std::printf("%d kills: %d after finished versions, %d in the middle of a write\n", kills, progressed,
               midWrite);
-  // Opening the store again clears what killed writers left behind.
+  // Opening the store again, as the holder of the data folder, clears what killed writers
+  // left behind: the store and its backup stay.
+  ASSERT_EQ(vantor::DataFolderLock::Acquire(root_.string()), vantor::DataFolderLock::Result::Taken);
   ASSERT_TRUE(AccountDataManager::Init("Guest"));
   EXPECT_EQ(AccountDataManager::GetLong("version", -1), lastFinished);
-  size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path()))
-    ++files;
-  EXPECT_EQ(files, 1u);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(AccountFile("Guest").parent_path()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"gameData.gb", "gameData.gb.bak"}));
+  vantor::DataFolderLock::Release();
 }
 
 }  // namespace

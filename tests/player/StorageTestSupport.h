@@ -25,6 +25,7 @@
 #include "vantor/core/Time.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/io/AtomicFile.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
 
 namespace storagetest {
@@ -98,6 +99,8 @@ inline std::vector<uint64_t> FramesThatChanged(vantor::HeadlessDriver& driver, c
   auto before = vantor::ReadFile(file);
   for (int i = 0; i < frames; ++i) {
     driver.Step(1);
+    // A frame hands its write to the writer thread; what it handed over is on disk after this.
+    vantor::SaveWriter::WaitIdle();
     auto after = vantor::ReadFile(file);
     if (after != before) changed.push_back(driver.frame());
     before = std::move(after);

@@ -1,6 +1,7 @@
 #include "vantor/front/FrontMain.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -9,13 +10,16 @@
 
 #include "vantor/audio/AudioOutput.h"
 #include "vantor/core/Debug.h"
+#include "vantor/front/ExitSave.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/front/ScriptRunner.h"
 #include "vantor/front/StatusLine.h"
 #include "vantor/front/TerminalFront.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/AdSimulation.h"
 #include "vantor/platform/Random.h"
 #include "vantor/platform/WallClock.h"
+#include "vantor/platform/Application.h"
 
 namespace vantor {
 
@@ -134,6 +138,49 @@ int DaysIn(int year, int month) {
   return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
 }
 
+volatile std::sig_atomic_t g_headlessStop = 0;
+
+void OnHeadlessStop(int) {
+  g_headlessStop = 1;
+}
+
+// SIGTERM, SIGHUP and SIGINT end a headless run like its `quit`: the frame that sees the
+// signal asks the game to quit, the script stops and the exit save runs.
+class HeadlessSignals {
+ public:
+  explicit HeadlessSignals(World& world) {
+    g_headlessStop = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnHeadlessStop;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &previous_[i]);
+    world_ = &world;
+    token_ = world.AddSystem(FrameStage::BeginFrame, [] {
+      if (g_headlessStop) Application::Quit(0);
+    });
+  }
+  ~HeadlessSignals() {
+    world_->RemoveSystem(token_);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+  HeadlessSignals(const HeadlessSignals&) = delete;
+  HeadlessSignals& operator=(const HeadlessSignals&) = delete;
+
+ private:
+  static constexpr int kSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+  struct sigaction previous_[3]{};
+  World* world_ = nullptr;
+  int token_ = -1;
+};
+
+// A failed exit save: the message, and the status that says so.
+int ReportExitSave(const std::string& failed, int status) {
+  if (failed.empty()) return status;
+  std::fprintf(stderr, "tarnwick: saving at exit failed:\n%s", failed.c_str());
+  return ExitSave::kFailedStatus;
+}
+
 }  // namespace
 
 bool ParseIsoTime(std::string_view text, int64_t& unixMs, std::string& why) {
@@ -247,8 +294,16 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
         options.name = args.script == "-" ? std::string("stdin") : args.script;
         options.width = args.width;
         ScriptRunner runner(driver, std::cout, std::cerr, options);
-        status = runner.RunFile(args.script);
+        {
+          HeadlessSignals signals(driver.world());
+          status = runner.RunFile(args.script);
+        }
+        // However the script ended (its end, `quit`, the game quitting, a signal, a failed
+        // command), what the game has not written yet is written now.
+        World::SetCurrent(&driver.world());
+        status = ReportExitSave(ExitSave::Run(), status);
       }
+      SaveWriter::Shutdown();
       if (AudioOutput::Capturing()) {
         std::string failure;
         if (!AudioOutput::StopCapture(failure)) {
@@ -274,6 +329,7 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
       if (setupGame) setupGame();
       status = front.Run();
     }
+    SaveWriter::Shutdown();
     AudioOutput::CloseDevice();
     // After the screen is gone, so the player can replay this very game.
     std::fprintf(stderr, "tarnwick: this game's random seed was %u (replay it with --seed %u)\n", seed, seed);

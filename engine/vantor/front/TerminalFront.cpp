@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "vantor/core/Debug.h"
+#include "vantor/front/ExitSave.h"
 #include "vantor/front/StatusLine.h"
 #include "vantor/platform/Application.h"
 #include "vantor/platform/PlayerPrefs.h"
@@ -134,15 +135,21 @@ int TerminalFront::Run() {
   }  // the terminal is back from here on
   Debug::SetEchoToStderr(echo);
   Debug::RemoveListener(logToken);
-  // The game goes first (its destroy callbacks may still write preferences), then the
-  // preferences are saved.
+  // Every way out (the quit keys, the quit dialog, a signal) ends here: everything pending is
+  // written while the game is still there; then the game goes (its destroy callbacks may still
+  // write preferences) and the preferences are saved once more.
+  std::string saveFailed = ExitSave::Run();
   world_.reset();
-  if (!PlayerPrefs::Save()) std::fprintf(stderr, "tarnwick: the preferences could not be saved\n");
+  if (!PlayerPrefs::Save() && saveFailed.empty()) saveFailed = "the preferences could not be saved\n";
   {
     std::lock_guard<std::mutex> lock(logMutex_);
     for (const std::string& e : logErrors_) std::fprintf(stderr, "%s\n", e.c_str());
   }
   if (failure) std::rethrow_exception(failure);
+  if (!saveFailed.empty()) {
+    std::fprintf(stderr, "tarnwick: saving at exit failed:\n%s", saveFailed.c_str());
+    return ExitSave::kFailedStatus;
+  }
   return Application::QuitExitCode();
 }
 

@@ -32,6 +32,17 @@ FaultTable& Faults() {
   return table;
 }
 
+std::atomic<uint64_t> g_syncs{0};
+
+int SyncFd(int fd) {
+  g_syncs.fetch_add(1, std::memory_order_relaxed);
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
 // Retries on EINTR and short writes.
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   // One fault check per file, not per system call, so "the n-th write" means the n-th file.
@@ -52,20 +63,33 @@ bool SyncFolder(const fs::path& folder) {
   if (FileFaults::ShouldFail(FileFaults::Stage::DirSync)) return false;
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
+  int rc = SyncFd(fd);
   ::close(fd);
   return rc == 0;
 }
 
+std::string TemporaryName(const fs::path& target) {
+  static std::atomic<unsigned> serial{0};
+  return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string(serial.fetch_add(1));
+}
+
+// The file about to be replaced becomes the backup generation: a second name for it made
+// beside the backup and renamed over it, so an earlier backup is replaced in one step. No
+// file there yet (a first write) leaves the backup as it is.
+void KeepBackup(const fs::path& target, const fs::path& backup) {
+  const fs::path link = backup.parent_path() / TemporaryName(backup);
+  if (::link(target.c_str(), link.c_str()) != 0) return;
+  ::rename(link.c_str(), backup.c_str());
+  // When the backup already is this very file (an earlier write failed after this step),
+  // rename leaves both names in place; the second name must not stay behind.
+  ::unlink(link.c_str());
+}
+
 // A fresh temporary file beside the target; O_EXCL so two writers never share one.
 int CreateTemporary(const fs::path& target, fs::path& tempPath) {
-  static std::atomic<unsigned> serial{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(serial.fetch_add(1));
+    std::string name = TemporaryName(target);
     tempPath = target.parent_path() / name;
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
@@ -94,7 +118,15 @@ const char* WriteResultName(WriteResult result) {
   return "Unknown";
 }
 
+uint64_t FileSyncCount() {
+  return g_syncs.load(std::memory_order_relaxed);
+}
+
 WriteResult WriteFileAtomic(const fs::path& target, std::span<const uint8_t> data) {
+  return WriteFileAtomic(target, data, fs::path());
+}
+
+WriteResult WriteFileAtomic(const fs::path& target, std::span<const uint8_t> data, const fs::path& backup) {
   const fs::path folder = target.parent_path();
   if (FileFaults::ShouldFail(FileFaults::Stage::Open)) return WriteResult::OpenFailed;
   if (!folder.empty()) {
@@ -114,14 +146,11 @@ WriteResult WriteFileAtomic(const fs::path& target, std::span<const uint8_t> dat
 
   if (!WriteAll(fd, data.data(), data.size())) return abandon(WriteResult::WriteFailed, true);
   if (FileFaults::ShouldFail(FileFaults::Stage::Sync)) return abandon(WriteResult::SyncFailed, true);
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) return abandon(WriteResult::SyncFailed, true);
+  if (SyncFd(fd) != 0) return abandon(WriteResult::SyncFailed, true);
   // Some file systems report deferred write errors only at close.
   if (::close(fd) != 0) return abandon(WriteResult::SyncFailed, false);
 
+  if (!backup.empty()) KeepBackup(target, backup);
   if (FileFaults::ShouldFail(FileFaults::Stage::Rename) || ::rename(tempPath.c_str(), target.c_str()) != 0) {
     return abandon(WriteResult::RenameFailed, false);
   }

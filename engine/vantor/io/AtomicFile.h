@@ -29,6 +29,13 @@ const char* WriteResultName(WriteResult result);
 // that fails after the new contents are already in place.
 WriteResult WriteFileAtomic(const std::filesystem::path& target, std::span<const uint8_t> data);
 WriteResult WriteFileAtomic(const std::filesystem::path& target, std::string_view text);
+// The same; just before the rename, the file being replaced (when there is one) also gets the
+// name `backup` (an earlier file there is replaced), so the previous contents stay readable.
+WriteResult WriteFileAtomic(const std::filesystem::path& target, std::span<const uint8_t> data,
+                            const std::filesystem::path& backup);
+
+// fsync calls made by this module (file and folder syncs) since the start of the process.
+uint64_t FileSyncCount();
 
 enum class ReadError {
   None,

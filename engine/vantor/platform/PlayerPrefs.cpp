@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "vantor/core/Debug.h"
+#include "vantor/core/MainThreadInbox.h"
 #include "vantor/io/AtomicFile.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
 
 namespace vantor {
@@ -31,6 +33,10 @@ struct Store {
   std::map<std::string, Value> values;
   // The file could not be read and could not be moved aside: never write over it.
   bool blocked = false;
+  // A save a moment after a change is on its way; changes meanwhile ride along with it.
+  bool autosaveQueued = false;
+  // Bumped whenever the values are dropped, so a queued save of older values does nothing.
+  uint64_t generation = 0;
 };
 
 Store& TheStore() {
@@ -195,6 +201,53 @@ T GetTyped(const std::string& key, const T& defaultValue) {
   });
 }
 
+// The file's text of the values, or false (logged) when the store must not be written now.
+bool Encode(Store& store, std::string& text, PendingLogs& logs) {
+  if (store.blocked) {
+    SetAside(store, "the file could not be read earlier", logs);
+    if (store.blocked) return false;
+  }
+  Json entries = Json::object();
+  for (const auto& [key, value] : store.values) entries[key] = EncodeValue(value);
+  Json root = {{"version", kFormatVersion}, {"entries", std::move(entries)}};
+  try {
+    text = root.dump(1, '\t');
+  } catch (const Json::exception& e) {
+    logs.errors.push_back(std::string("PlayerPrefs.Save failed: ") + e.what());
+    return false;
+  }
+  text.push_back('\n');
+  return true;
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void SaveSoon(uint64_t generation) {
+  WithStore([&](Store& store, PendingLogs& logs) {
+    if (store.generation != generation || !store.autosaveQueued) return;
+    store.autosaveQueued = false;
+    std::string text;
+    if (!Encode(store, text, logs)) return;
+    const std::string path = store.path;
+    SaveWriter::Submit(path, Bytes(text), {}, [path](WriteResult result) {
+      if (result != WriteResult::Ok) {
+        Debug::LogError(std::string("PlayerPrefs.Save failed (") + WriteResultName(result) + ") for " + path);
+      }
+    });
+  });
+}
+
+// After a change: the values are written a frame later (on the writer thread), with every
+// change made until then.
+void QueueAutosave(Store& store) {
+  if (store.autosaveQueued) return;
+  store.autosaveQueued = true;
+  const uint64_t generation = store.generation;
+  MainThreadInbox::Main().Post([generation] { SaveSoon(generation); });
+}
+
 void SetValue(const std::string& key, Value value) {
   WithStore([&](Store& store, PendingLogs& logs) {
     const std::string* text = std::get_if<std::string>(&value);
@@ -203,6 +256,7 @@ void SetValue(const std::string& key, Value value) {
       return;
     }
     store.values.insert_or_assign(key, std::move(value));
+    QueueAutosave(store);
   });
 }
 
@@ -232,31 +286,25 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  WithStore([&](Store& store, PendingLogs&) { store.values.erase(key); });
+  WithStore([&](Store& store, PendingLogs&) {
+    if (store.values.erase(key) > 0) QueueAutosave(store);
+  });
 }
 
 void PlayerPrefs::DeleteAll() {
-  WithStore([&](Store& store, PendingLogs&) { store.values.clear(); });
+  WithStore([&](Store& store, PendingLogs&) {
+    store.values.clear();
+    QueueAutosave(store);
+  });
 }
 
 bool PlayerPrefs::Save() {
   return WithStore([&](Store& store, PendingLogs& logs) {
-    if (store.blocked) {
-      SetAside(store, "the file could not be read earlier", logs);
-      if (store.blocked) return false;
-    }
-    Json entries = Json::object();
-    for (const auto& [key, value] : store.values) entries[key] = EncodeValue(value);
-    Json root = {{"version", kFormatVersion}, {"entries", std::move(entries)}};
     std::string text;
-    try {
-      text = root.dump(1, '\t');
-    } catch (const Json::exception& e) {
-      logs.errors.push_back(std::string("PlayerPrefs.Save failed: ") + e.what());
-      return false;
-    }
-    text.push_back('\n');
-    WriteResult result = WriteFileAtomic(store.path, text);
+    if (!Encode(store, text, logs)) return false;
+    store.autosaveQueued = false;
+    // Through the writer, after any save of these preferences already handed to it.
+    WriteResult result = SaveWriter::WriteNow(store.path, Bytes(text), {});
     if (result != WriteResult::Ok) {
       logs.errors.push_back(std::string("PlayerPrefs.Save failed (") + WriteResultName(result) + ") for " +
                             store.path);
@@ -270,16 +318,21 @@ void PlayerPrefs::Reload() {
   PendingLogs logs;
   Store& store = TheStore();
   std::lock_guard<std::mutex> lock(store.mutex);
+  ++store.generation;
+  store.autosaveQueued = false;
   Load(store, logs);
 }
 
 void PlayerPrefs::ResetForTests() {
+  SaveWriter::WaitIdle();
   Store& store = TheStore();
   std::lock_guard<std::mutex> lock(store.mutex);
   store.loaded = false;
   store.blocked = false;
   store.values.clear();
   store.path.clear();
+  ++store.generation;
+  store.autosaveQueued = false;
 }
 
 std::string PlayerPrefs::FilePath() {

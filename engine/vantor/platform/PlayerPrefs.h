@@ -1,6 +1,8 @@
 #pragma once
 // The key-value preference store: typed values kept in memory and written to
-// Application::persistentDataPath() + "PlayerPrefs.json" only by an explicit Save().
+// Application::persistentDataPath() + "PlayerPrefs.json" by Save(), and a moment after every
+// change: the next frame hands a snapshot to the writer thread (SaveWriter), so the frame never
+// waits on the disk.
 //
 // The file is read on first use. A file that cannot be read or parsed is renamed aside
 // ("PlayerPrefs.json.damaged-<n>") and reported through Debug::LogError; the game goes on with
@@ -28,8 +30,8 @@ class PlayerPrefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
 
-  // Writes every entry atomically. On failure logs an error, returns false and keeps the
-  // values in memory, so a later Save can still write them.
+  // Writes every entry atomically and waits for the disk. On failure logs an error, returns
+  // false and keeps the values in memory, so a later Save can still write them.
   static bool Save();
 
   // Drops the values in memory (unsaved changes are lost) and reads the file again now,
