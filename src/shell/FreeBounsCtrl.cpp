@@ -28,9 +28,12 @@ namespace {
 using ClientServerLib::TimeHelper;
 using ClientServerLib::TimeSpan;
 
-// Time since the last collection.
+// Time since the last collection. A collection time more than the waiting time ahead of now
+// (the clock was set back after it) counts as now, so the wait is one hour and not years.
 TimeSpan SinceLastCollect() {
-  return TimeHelper::Now() - PlayerGD::r().LGSBT;
+  const ClientServerLib::DateTime now = TimeHelper::Now();
+  if (PlayerGD::r().LGSBT - now > CFramework::GameConfig::FreeBounsTime) PlayerGD::w().LGSBT = now;
+  return now - PlayerGD::r().LGSBT;
 }
 
 // The ready look when the template brings no clip: a slow pulse.

@@ -148,6 +148,29 @@ TEST_F(FreeBounsTest, ANewPlayerIsReadyOneHourAfterTheRecordWasMade) {
   EXPECT_TRUE(FreeBounsCtrl::GetTimeIsArrive());
 }
 
+TEST_F(FreeBounsTest, ACollectionTimeAheadOfTheClockNeverLocksTheCreditsAway) {
+  // The clock was set back after a collection: a time up to the hour ahead still waits for
+  // its own moment, one further ahead counts as a collection now, so the wait is one hour.
+  struct Case {
+    double aheadSeconds;
+    double readyAfter;  // seconds from now
+  };
+  for (const Case& k : {Case{1800, 5400}, Case{3600, 7200}, Case{3601, 3600}, Case{400LL * 24 * 3600, 3600}}) {
+    SCOPED_TRACE(k.aheadSeconds);
+    const int64_t now = nowUtcTicks_;
+    PlayerGD::w().LGSBT = ClientServerLib::DateTime(
+        TimeHelper::Now().Ticks() + static_cast<int64_t>(k.aheadSeconds * kTicksPerSecond));
+    collectTicks_ = now;
+    At(0);
+    EXPECT_FALSE(FreeBounsCtrl::GetTimeIsArrive());
+    At(k.readyAfter);
+    EXPECT_FALSE(FreeBounsCtrl::GetTimeIsArrive());
+    At(k.readyAfter + 1);
+    EXPECT_TRUE(FreeBounsCtrl::GetTimeIsArrive());
+    nowUtcTicks_ = now;
+  }
+}
+
 TEST_F(FreeBounsTest, CollectingCreditsAtOnceShowsTheBoxAndRestartsTheHour) {
   FreeBounsCtrl* c = MakeButton();
   At(3700);
