@@ -89,7 +89,9 @@ void AmzInAppPurchManager::OnPurchCallback(int code, const ClientServerLib::Json
   }
   if (!callback) return;
   if (code == 1 || code == 2) {
+    reporting_ = JsonExtend::GetString(&purchData, "receiptId").value_or("");
     callback(true, std::to_string(AzmIdToGameGoodId(product)));
+    reporting_.clear();
   } else {
     callback(false, "buy error:" + product);
   }

@@ -88,7 +88,27 @@ void GoogleInAppPurchManager::TryQueryPurchasesInApp() {
   }
 }
 
-void GoogleInAppPurchManager::OnPurchaseCallBack(int code, const std::string& skudata) {
+void GoogleInAppPurchManager::OnPurchaseCallBack(int code, const std::string& data) {
+  // The data is the product id, or a JSON object with the product id and the purchase's own
+  // id ("orderId", else "purchaseToken").
+  std::string skudata = data;
+  std::string purchaseId;
+  if (!data.empty() && data.front() == '{') {
+    try {
+      ClientServerLib::JsonNode purchase = ClientServerLib::JsonHelper::Parse(data);
+      if (purchase.is_object() && purchase.contains("productId") && purchase["productId"].is_string()) {
+        skudata = purchase["productId"].get<std::string>();
+        for (const char* key : {"orderId", "purchaseToken"}) {
+          if (purchase.contains(key) && purchase[key].is_string() && !purchase[key].get<std::string>().empty()) {
+            purchaseId = purchase[key].get<std::string>();
+            break;
+          }
+        }
+      }
+    } catch (const std::exception& e) {
+      Util::LogWarning(std::string("a purchase answer that is no JSON object is read as a product id: ") + e.what());
+    }
+  }
   auto it = m_AllCallback.find(skudata);
   if (code != 1) {
     std::vector<std::pair<std::string, PurchCallback>> failed;
@@ -105,14 +125,17 @@ void GoogleInAppPurchManager::OnPurchaseCallBack(int code, const std::string& sk
     }
     return;
   }
+  reporting_ = purchaseId;
   if (it != m_AllCallback.end()) {
     PurchCallback callback = std::move(it->second);
     m_AllCallback.erase(it);
     if (callback) callback(true, skudata);
+    reporting_.clear();
     return;
   }
   // Bought earlier and still owned: restore it.
-  if (VantorInAppPurchManager* store = VantorInAppPurchManager::I()) store->RePurchase(GetSkuId(skudata));
+  if (VantorInAppPurchManager* store = VantorInAppPurchManager::I()) store->RePurchase(GetSkuId(skudata), purchaseId);
+  reporting_.clear();
 }
 
 int GoogleInAppPurchManager::GetSkuId(const std::string& sku) {

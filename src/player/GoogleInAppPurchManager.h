@@ -55,8 +55,9 @@ class GoogleInAppPurchManager : public IPurchManager,
   int GetCost(const std::string& id) override;
   void TryQueryPurchasesInApp() override;
 
-  // A plug-in answer of tag "googleIap".
-  void OnPurchaseCallBack(int code, const std::string& skudata);
+  // A plug-in answer of tag "googleIap": data is the product id, or the JSON text
+  // {"productId": ..., "orderId": ...} ("purchaseToken" in place of "orderId" is read too).
+  void OnPurchaseCallBack(int code, const std::string& data);
   // The good index of a product id; 0 for "", -1 for an unknown id.
   static int GetSkuId(const std::string& sku);
   // The JSON array of the product ids, in table order.

@@ -17,4 +17,10 @@ class IPurchManager {
   virtual int GetCost(const std::string& id) = 0;
   // Asks the billing service for past purchases still owned.
   virtual void TryQueryPurchasesInApp() = 0;
+  // While a result callback or a restore runs: the store's own id of the purchase it reports
+  // (order id, purchase token or receipt id); empty when the store named none.
+  virtual std::string ReportedPurchaseId() const { return reporting_; }
+
+ protected:
+  std::string reporting_;
 };

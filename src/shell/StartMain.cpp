@@ -1,6 +1,7 @@
 #include "shell/StartMain.h"
 
 #include <cmath>
+#include <memory>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -19,6 +20,8 @@
 #include "player/PDM.h"
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
+#include "player/IAPGoods.h"
+#include "player/VantorInAppPurchManager.h"
 #include "shell/ExchangeUICtrl.h"
 #include "shell/FreeBounsCtrl.h"
 #include "shell/GameSetUICtrl.h"
@@ -31,6 +34,7 @@
 #include "shell/PlayerHeadPicCtrl.h"
 #include "shell/PlayerLevelUpUICtrl.h"
 #include "framework/ProjectDefine.h"
+#include "shell/PurchaseRestore.h"
 #include "shell/QuitUICtrl.h"
 #include "shell/RateGameUICtrl.h"
 #include "shell/ServiceSettings.h"
@@ -52,6 +56,7 @@
 #include "slots/quillmoor/Triplex4GameContentCtrl.h"
 #include "slots/screen/SlotReelSpinner.h"
 #include "slots/screen/SlotsDropSpinner.h"
+#include "uitoolkit/NumberExtention.h"
 #include "uitoolkit/ToolkitTypes.h"
 #include "vantor/core/Debug.h"
 #include "vantor/core/Node.h"
@@ -103,6 +108,14 @@ void ReadBool(const nlohmann::json& j, const char* key, bool& out) {
   }
 }
 
+// What the confirmation calls the good being bought.
+std::string PackName(const std::string& id) {
+  if (id == IAPGoodsExtention::ToGoodId(IAPGoods::VIP)) return "the VIP pack";
+  std::optional<int> good = IAPGoodsExtention::ParseGoodIndex(id);
+  const int64_t coins = good ? PurchaseRestore::PackCoins(*good) : 0;
+  return coins > 0 ? "the pack of " + NumberExtention::ToMoneyStr(coins) + " coins" : "good " + id;
+}
+
 }  // namespace
 
 StartMainSettings StartMainSettings::FromFile(const std::string& path) {
@@ -116,6 +129,7 @@ StartMainSettings StartMainSettings::FromFile(const std::string& path) {
   }
   ReadEnum(j, "serverIp", s.serverIp);
   ReadEnum(j, "channel", s.channel);
+  s.channelGiven = j.contains("channel") && ParseEnumValue(j["channel"], s.channel);
   ReadEnum(j, "logLevel", s.logLevel);
   ReadBool(j, "isOpenLevel", s.isOpenLevel);
   ReadBool(j, "debugMode", s.debugMode);
@@ -140,6 +154,7 @@ std::vector<std::string> StartMainSettings::ParseArgs(const std::vector<std::str
       enumFlag(i, a, serverIp);
     } else if (a == "--channel") {
       enumFlag(i, a, channel);
+      channelGiven = true;
     } else if (a == "--logLevel") {
       enumFlag(i, a, logLevel);
     } else if (a == "--isClearnData") {
@@ -229,6 +244,7 @@ void StartMain::Start() {
   vantor::Application::SetRunInBackground(true);
   InitData();
   InitManager();
+  InitStoreNotices();
   // Every way out of the game ends with this save; a failure there gives a non-zero exit.
   vantor::ExitSave::SetHook([] { return PDM::Save(); });
   if (quitListener_ < 0) {
@@ -265,7 +281,30 @@ void StartMain::StopStart(const std::string& why) {
                                       kStartFailedTitle);
 }
 
+void StartMain::InitStoreNotices() {
+  // Off the phone every purchase goes to the sandbox stand-in: the player is told so before
+  // anything is bought.
+  if (vantor::Application::isMobilePlatform()) {
+    VantorInAppPurchManager::SetConfirm(nullptr);
+  } else {
+    VantorInAppPurchManager::SetConfirm([](const std::string& id, VantorInAppPurchManager::Answer answer) {
+      auto shared = std::make_shared<VantorInAppPurchManager::Answer>(std::move(answer));
+      TipUIManagerCtrl::I()->ShowAskWindow(
+          "Sandbox purchase",
+          "This is a sandbox purchase: no money is taken. Buy " + PackName(id) + "?",
+          [shared] { (*shared)(true); }, [shared] { (*shared)(false); });
+    });
+  }
+  VantorInAppPurchManager::SetUnavailableNotice([] {
+    TipUIManagerCtrl::I()->ShowErrorTip(VantorInAppPurchManager::kUnavailable, nullptr, "Store");
+  });
+}
+
 void StartMain::OnDestroy() {
+  // The hooks act on this game's panels and data; none outlives it.
+  VantorInAppPurchManager::SetConfirm(nullptr);
+  VantorInAppPurchManager::SetUnavailableNotice(nullptr);
+  vantor::ExitSave::SetHook(nullptr);
   if (quitListener_ >= 0) vantor::Application::RemoveQuitListener(quitListener_);
   quitListener_ = -1;
 }
@@ -277,7 +316,10 @@ void StartMain::ApplySettings() {
   if (settings.serverIp != ServerIP::Remote) AppConst::ResServerIp = address;
   ChangePortToLockStab();
 
-  AppConst::Channel = settings.channel;
+  // The desktop's billing is the sandbox stand-in: with no channel chosen the store still
+  // sells there (every purchase confirmed first, no money taken); a phone build keeps its own.
+  AppConst::Channel = settings.channelGiven || vantor::Application::isMobilePlatform() ? settings.channel
+                                                                                       : GameChannel::Google;
   AppConst::IsClearnData = settings.isClearnData;
   AppConfigs::IsOpenLevel = settings.isOpenLevel;
   AppConst::DebugMode = settings.debugMode;

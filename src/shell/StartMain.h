@@ -23,6 +23,9 @@ TW_ENUM(ServerIP, "ServerIP", Remote, LocalStab, LocalDevelop)
 struct StartMainSettings {
   ServerIP serverIp = ServerIP::LocalDevelop;
   CFramework::GameChannel channel = CFramework::GameChannel::None;
+  // Whether the channel was chosen ("channel" in the file or --channel). On the desktop, a
+  // game with no channel chosen sells through the sandbox billing stand-in (the Google one).
+  bool channelGiven = false;
   bool isClearnData = false;
   bool isOpenLevel = false;
   bool debugMode = false;
@@ -93,6 +96,8 @@ class StartMain : public vantor::Component {
 
  private:
   void ApplySettings();
+  // The store's confirmation of sandbox purchases and its notice when nothing is sold.
+  static void InitStoreNotices();
   void ChangePortToLockStab();
   void ClearnData();
   void InitData();

@@ -70,7 +70,9 @@ TEST_F(GoogleSandbox, OutcomesOfAPurchase) {
     EXPECT_EQ(answers->got[i].tag, "googleIap");
     EXPECT_EQ(answers->got[i].code, expected[i]) << i;
   }
-  EXPECT_EQ(answers->got[0].data, "coins.a");
+  // A purchase names its order; the other answers the product only.
+  EXPECT_EQ(answers->got[0].data, R"({"productId":"coins.a","orderId":"GPA.sandbox-1"})");
+  EXPECT_EQ(answers->got[1].data, "coins.a");
   EXPECT_EQ(answers->got[3].data, "unknown");
   ASSERT_EQ(store.Ledger().size(), 1u);
   EXPECT_EQ(store.publicKey(), "KEY");
@@ -103,7 +105,7 @@ TEST_F(GoogleSandbox, KeptPurchasesAreReportedByEveryQueryAndCannotBeBoughtTwice
   ASSERT_EQ(answers->got.size(), 2u);
   for (auto& a : answers->got) {
     EXPECT_EQ(a.code, GoogleBillingStandIn::kPurchased);
-    EXPECT_EQ(a.data, "vip");
+    EXPECT_EQ(a.data, R"({"productId":"vip","orderId":"GPA.sandbox-1"})") << "the same purchase each time";
   }
   EXPECT_TRUE(store.Consume("vip"));
   EXPECT_FALSE(store.Consume("vip"));

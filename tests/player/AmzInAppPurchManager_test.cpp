@@ -65,7 +65,9 @@ TEST_F(AmazonStoreTest, WithAProductTableTheAnswerNamesTheGood) {
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0], (Result{true, "3"}));
   EXPECT_EQ(results[1], (Result{true, "7"}));
-  EXPECT_EQ(VantorInAppPurchManager::GrantedGoods(), (std::set<int>{3, 7}));
+  // Each purchase is in the ledger by its receipt.
+  EXPECT_EQ(VantorInAppPurchManager::GrantedPurchases(),
+            (std::set<std::string>{"amzn-receipt-1", "amzn-receipt-2", "good:3", "good:7"}));
 }
 
 TEST_F(AmazonStoreTest, FailedAndCancelledPurchasesReportTheirProduct) {

@@ -54,6 +54,13 @@ void SandboxStore::Complete(const std::string& product, const std::string& order
 
 // --- Google ---
 
+std::string GoogleBillingStandIn::PurchaseData(const SandboxPurchase& purchase) {
+  nlohmann::ordered_json data;
+  data["productId"] = purchase.product;
+  data["orderId"] = purchase.orderId;
+  return data.dump();
+}
+
 std::shared_ptr<GoogleBillingStandIn> GoogleBillingStandIn::Shared() {
   static std::shared_ptr<GoogleBillingStandIn> shared(new GoogleBillingStandIn());
   return shared;
@@ -86,7 +93,9 @@ PluginValue GoogleBillingStandIn::Call(const std::string& method, const PluginAr
   }
   if (method == "TryQueryPurchasesInApp") {
     if (!initialised_) return {};
-    for (const std::string& product : Owned()) PostPluginAnswer(kTag, kPurchased, product, answerDelayFrames);
+    for (const SandboxPurchase& p : ledger_) {
+      if (!p.consumed) PostPluginAnswer(kTag, kPurchased, PurchaseData(p), answerDelayFrames);
+    }
     return {};
   }
   throw PluginError("java.lang.NoSuchMethodError: " + std::string(kClassName) + "." + method);
@@ -108,7 +117,8 @@ void GoogleBillingStandIn::Pay(const std::string& product) {
           code = kAlreadyOwned;
         } else {
           Complete(product, "GPA.sandbox-");
-          code = kPurchased;
+          PostPluginAnswer(kTag, kPurchased, PurchaseData(ledger_.back()), answerDelayFrames);
+          return;
         }
         break;
     }
@@ -136,7 +146,9 @@ PluginValue AmazonIapStandIn::Call(const std::string& method, const PluginArgs& 
   }
   if (method == "UpdatePurchas") {
     if (!initialised_) return {};
-    for (const std::string& sku : Owned()) Answer(kSuccessful, "", sku);
+    for (const SandboxPurchase& p : ledger_) {
+      if (!p.consumed) Answer(kSuccessful, "", p.product, p.orderId);
+    }
     return {};
   }
   if (method == "Purchas") return Purchas(PluginString(PluginArg(args, 0)));
@@ -156,18 +168,21 @@ std::string AmazonIapStandIn::Purchas(const std::string& sku) {
       code = kAlreadyPurchased;
     } else {
       Complete(sku, "amzn-receipt-");
-      code = kSuccessful;
+      Answer(kSuccessful, requestId, sku, ledger_.back().orderId);
+      return requestId;
     }
   }
-  Answer(code, requestId, sku);
+  Answer(code, requestId, sku, "");
   return requestId;
 }
 
-void AmazonIapStandIn::Answer(int code, const std::string& requestId, const std::string& sku) {
+void AmazonIapStandIn::Answer(int code, const std::string& requestId, const std::string& sku,
+                              const std::string& receiptId) {
   nlohmann::ordered_json purchase;
   purchase["code"] = code;
   purchase["requestId"] = requestId;
   purchase["suk"] = sku;
+  if (!receiptId.empty()) purchase["receiptId"] = receiptId;
   PostPluginAnswer(kTag, kPurchMessage, purchase.dump(), answerDelayFrames);
 }
 

@@ -14,16 +14,18 @@
 //   Pay(productId)                            answers tag "googleIap" with code 1 (purchased),
 //                                             2 (cancelled by the player), 3 (failed; also for
 //                                             an unknown product or before InitGoogleIAP) or
-//                                             4 (already owned); the data is always the
-//                                             product id
-//   TryQueryPurchasesInApp()                  one code-1 answer per owned product
+//                                             4 (already owned); a purchase's data is the JSON
+//                                             text {"productId": id, "orderId": order}, the
+//                                             data of any other answer the product id
+//   TryQueryPurchasesInApp()                  one code-1 answer per owned purchase
 //
 // Amazon, static methods:
 //   Init() -> bool                            true
 //   UpdatePurchas()                           one answer per owned product (request id "")
 //   Purchas(sku) -> String                    a new request id; the answer follows
 // Amazon answers carry tag "amziap", code 1 (a purchase message) and as data the JSON text
-// {"code": c, "requestId": id, "suk": sku} with c = 1 successful, 2 already purchased, 3 failed
+// {"code": c, "requestId": id, "suk": sku} (and "receiptId", the purchase's own id, with a
+// purchase) with c = 1 successful, 2 already purchased, 3 failed
 // (also a cancel, as the service reports it, and any purchase before Init), 4 unknown sku. An
 // empty `catalogue` accepts every sku, the empty one included.
 #include <cstdint>
@@ -98,6 +100,7 @@ class GoogleBillingStandIn : public SandboxStore {
  private:
   GoogleBillingStandIn() = default;
   void Pay(const std::string& product);
+  static std::string PurchaseData(const SandboxPurchase& purchase);
 
   std::string publicKey_;
   std::vector<std::string> catalogue_;
@@ -128,7 +131,7 @@ class AmazonIapStandIn : public SandboxStore {
  private:
   AmazonIapStandIn() = default;
   std::string Purchas(const std::string& sku);
-  void Answer(int code, const std::string& requestId, const std::string& sku);
+  void Answer(int code, const std::string& requestId, const std::string& sku, const std::string& receiptId);
 
   int requests_ = 0;
 };
