@@ -17,9 +17,9 @@
 #include "vantor/front/TerminalFront.h"
 #include "vantor/io/SaveWriter.h"
 #include "vantor/platform/AdSimulation.h"
+#include "vantor/platform/Application.h"
 #include "vantor/platform/Random.h"
 #include "vantor/platform/WallClock.h"
-#include "vantor/platform/Application.h"
 
 namespace vantor {
 
