@@ -21,6 +21,8 @@ void PlayerInputManager::Update() {
   const float now = vantor::Time::time();
   if (isCheckOprationOutTime) CheckOpration(now);
   if (canUseEscapeBack) CheckBackKey(now);
+  // The fronts show the back key only while someone listens for it.
+  vantor::Input::ReportBackKeyInUse(canUseEscapeBack && (!onAnglePress.Empty() || !onDoublePrss.Empty()));
 }
 
 void PlayerInputManager::CheckOpration(float now) {

@@ -51,7 +51,7 @@ std::vector<NamedAsset<Sprite>> LoadSprites(const AssetData& data) {
     for (auto& e : j.at("sprites")) {
       auto s = std::make_shared<Sprite>();
       s->name = e.at("name").get<std::string>();
-      s->label = e.value("label", s->name);
+      s->label = e.value("label", std::string());
       if (e.contains("size")) s->size = ReadSize(e["size"]);
       if (e.contains("pivot")) s->pivot = ReadSize(e["pivot"]);
       s->textureName = data.name;
@@ -61,7 +61,7 @@ std::vector<NamedAsset<Sprite>> LoadSprites(const AssetData& data) {
   } else {
     auto s = std::make_shared<Sprite>();
     s->name = data.name;
-    s->label = j.value("label", data.name);
+    s->label = j.value("label", std::string());
     if (j.contains("size")) s->size = ReadSize(j["size"]);
     if (j.contains("pivot")) s->pivot = ReadSize(j["pivot"]);
     s->textureName = data.name;

@@ -7,8 +7,10 @@
 #include "vantor/core/World.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/Controls.h"
+#include "vantor/ui/EventSystem.h"
 #include "vantor/ui/Graphic.h"
 #include "vantor/ui/RectTransform.h"
+#include "vantor/ui/TextHints.h"
 
 namespace vantor {
 
@@ -287,8 +289,27 @@ struct Item {
   std::string text;  // may hold line breaks
   Rect rect;         // world space
   int order = 0;
+  bool preformatted = false;  // drawn line by line as it stands (a grid), never wrapped
   float centerY() const { return rect.y + rect.height / 2; }
 };
+
+// A control met while collecting; its key is chosen once every panel has been collected,
+// and its item carries a token of the key's width until then.
+struct Control {
+  Node* node = nullptr;
+  size_t panel = 0;
+  std::string label;
+  bool interactable = true;
+};
+
+constexpr char kTokenMark = '\x01';
+constexpr size_t kMaxControls = 256;
+
+std::string TokenFor(size_t index) {
+  // Three bytes (the width of "(a)") that hold neither a space nor a line break, so layout
+  // keeps them whole.
+  return std::string{kTokenMark, static_cast<char>(0x10 + index / 16), static_cast<char>(0x10 + index % 16)};
+}
 
 Rect WorldRect(const Node& node) {
   Vector3 c[4];
@@ -358,9 +379,70 @@ T* Enabled(Node* node) {
   return c && c->enabled() ? c : nullptr;
 }
 
+std::string Centred(const std::string& text, int width) {
+  std::string fitted = ScreenText::Fit(text, width);
+  int w = ScreenText::DisplayWidth(fitted);
+  int left = (width - w) / 2;
+  return std::string(static_cast<size_t>(left), ' ') + fitted +
+         std::string(static_cast<size_t>(width - w - left), ' ');
+}
+
+// A grid's cells as box-drawn lines: each cell shows what lies nearest its centre, marked
+// cells between asterisks, then the grid's notes.
+std::string DrawGrid(const CellGrid& grid, const Rect& area, const std::vector<Item>& inside, int maxWidth) {
+  const int columns = std::clamp(grid.columns, 1, 16);
+  const int rows = std::clamp(grid.rows, 1, 16);
+  std::vector<std::string> cells(static_cast<size_t>(rows * columns));
+  std::vector<float> best(cells.size(), 0);
+  const float cellW = area.width / static_cast<float>(columns);
+  const float cellH = area.height / static_cast<float>(rows);
+  for (const Item& it : inside) {
+    if (cellW <= 0 || cellH <= 0) break;
+    Vector2 c = it.rect.center();
+    int col = static_cast<int>(std::floor((c.x - area.x) / cellW));
+    // Row 0 is the top row: world y grows upwards.
+    int row = static_cast<int>(std::floor((area.yMax() - c.y) / cellH));
+    if (col < 0 || col >= columns || row < 0 || row >= rows) continue;
+    float cx = area.x + (static_cast<float>(col) + 0.5f) * cellW;
+    float cy = area.yMax() - (static_cast<float>(row) + 0.5f) * cellH;
+    float d = std::fabs(c.x - cx) + std::fabs(c.y - cy);
+    size_t at = static_cast<size_t>(row * columns + col);
+    if (cells[at].empty() || d < best[at]) {
+      cells[at] = Flat(it.text);
+      best[at] = d;
+    }
+  }
+  const int inner = std::clamp(grid.cellWidth, 3, std::max(3, (maxWidth - 1) / columns - 1));
+  auto rule = [&](const char* left, const char* mid, const char* right) {
+    std::string line = left;
+    for (int col = 0; col < columns; ++col) {
+      line += Repeat("─", inner);
+      line += col + 1 < columns ? mid : right;
+    }
+    return line;
+  };
+  std::string out = rule("┌", "┬", "┐");
+  for (int row = 0; row < rows; ++row) {
+    std::string line = "│";
+    for (int col = 0; col < columns; ++col) {
+      std::string cell = cells[static_cast<size_t>(row * columns + col)];
+      // A marked cell keeps its asterisks when its label is cut.
+      if (grid.IsMarked(row, col)) cell = "*" + ScreenText::Fit(cell, inner - 2) + "*";
+      line += Centred(cell, inner) + "│";
+    }
+    out += "\n" + line;
+    out += "\n" + (row + 1 < rows ? rule("├", "┼", "┤") : rule("└", "┴", "┘"));
+  }
+  for (const std::string& note : grid.notes) out += "\n" + Flat(ScreenText::Sanitize(note));
+  return out;
+}
+
 class Collector {
  public:
-  Collector(const std::string& keys, std::vector<HotKey>& hotKeys) : keys_(keys), hotKeys_(hotKeys) {}
+  explicit Collector(std::vector<Control>& controls) : controls_(controls) {}
+
+  // Items of the panel with index `panel` (the controls met are recorded under it).
+  void SetPanel(size_t panel) { panel_ = panel; }
 
   void Collect(Node* node, Rect clip, bool clipped, std::vector<Item>& items) {
     if (!node->activeInHierarchy()) return;
@@ -375,6 +457,12 @@ class Collector {
       if (!text.empty() && visible()) items.push_back({std::move(text), rect, order_++});
     };
 
+    if (CellGrid* grid = Enabled<CellGrid>(node)) {
+      std::vector<Item> inside;
+      for (Node* child : node->children()) Collect(child, clip, clipped, inside);
+      if (visible()) items.push_back({DrawGrid(*grid, rect, inside, 200), rect, order_++, true});
+      return;
+    }
     if (Button* button = Enabled<Button>(node)) {
       if (visible()) {
         std::string label = Flat(LabelUnder(node));
@@ -431,17 +519,24 @@ class Collector {
 
  private:
   std::string KeyFor(Node* node, const std::string& label, bool interactable) {
-    if (next_ >= keys_.size()) return "( )";
-    char key = keys_[next_++];
-    hotKeys_.push_back({key, node->Path(), label, interactable, Ref<Node>(node)});
-    return interactable ? std::string("(") + key + ")" : std::string("(-)");
+    if (controls_.size() >= kMaxControls) return "( )";
+    controls_.push_back({node, panel_, label, interactable});
+    return TokenFor(controls_.size() - 1);
   }
 
-  const std::string& keys_;
-  std::vector<HotKey>& hotKeys_;
-  size_t next_ = 0;
+  std::vector<Control>& controls_;
+  size_t panel_ = 0;
   int order_ = 0;
 };
+
+// Whether a press at the control's centre reaches it (nothing else takes it first).
+bool Reachable(EventSystem* events, Node* control) {
+  if (!events) return true;
+  std::vector<RaycastResult> hits = events->Raycast(RectTransform::WorldCenter(*control).xy());
+  if (hits.empty()) return true;  // nothing takes the press; the control's own graphic may be off
+  Node* top = hits.front().gameObject.Get();
+  return top && top->IsChildOf(control);
+}
 
 // ---------------------------------------------------------------------------------------
 // Layout
@@ -471,6 +566,20 @@ void FlushRow(std::vector<Placed>& row, std::vector<std::string>& out) {
   row.clear();
 }
 
+std::vector<std::string> Lines(const Item& it, int columns) {
+  if (!it.preformatted) return Wrap(it.text, columns);
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t nl = it.text.find('\n', start);
+    out.push_back(ScreenText::Fit(it.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
+                                  columns));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
 std::vector<std::string> Layout(std::vector<Item> items, const Rect& area, int columns) {
   std::vector<std::string> out;
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -496,7 +605,7 @@ std::vector<std::string> Layout(std::vector<Item> items, const Rect& area, int c
     std::vector<Placed> placed;
     int cursor = 0;
     for (const Item& it : row) {
-      std::vector<std::string> lines = Wrap(it.text, columns);
+      std::vector<std::string> lines = Lines(it, columns);
       if (lines.empty()) continue;
       int width = 0;
       for (const std::string& l : lines) width = std::max(width, ScreenText::DisplayWidth(l));
@@ -523,12 +632,6 @@ std::vector<std::string> Layout(std::vector<Item> items, const Rect& area, int c
   return out;
 }
 
-struct Block {
-  std::string title;
-  bool framed = false;
-  std::vector<std::string> body;  // framed when `framed`
-};
-
 std::vector<std::string> Frame(const std::string& title, const std::vector<std::string>& body, int width) {
   std::vector<std::string> out;
   std::string name = ScreenText::Fit(title, std::max(0, width - 6));
@@ -543,11 +646,32 @@ std::vector<std::string> Frame(const std::string& title, const std::vector<std::
   return out;
 }
 
+struct Block {
+  std::string title;
+  std::vector<std::string> body;  // framed
+};
+
 std::string Folded(const Block& block, size_t lines, int width) {
   std::string text = "┄ " + (block.title.empty() ? std::string() : block.title + ": ") +
                      std::to_string(lines) + " lines folded ";
   text = ScreenText::Fit(text, width);
   return text + Repeat("┄", width - ScreenText::DisplayWidth(text));
+}
+
+// The title a panel carries: its own PanelTitle, else the first shown one inside it.
+std::string TitleOf(Node* panel) {
+  std::string title;
+  panel->Visit(
+      [&](Node* n) {
+        if (!title.empty() || !n->activeInHierarchy()) return;
+        if (PanelTitle* t = Enabled<PanelTitle>(n)) title = Flat(ScreenText::Sanitize(t->title));
+      },
+      true);
+  return title;
+}
+
+bool IsLayer(Node* node) {
+  return !node->GetComponent<Image>() && !node->GetComponent<CanvasGroup>() && !node->GetComponent<PanelTitle>();
 }
 
 }  // namespace
@@ -562,56 +686,163 @@ ScreenTextFrame ScreenText::Render(World* world, const ScreenTextOptions& option
     return frame;
   }
 
-  const std::string keys = HotKeyOrder(options.reservedKeys);
-  Collector collector(keys, frame.hotKeys);
+  std::vector<Control> controls;
+  Collector collector(controls);
   std::vector<Block> blocks;
+  std::vector<Node*> blockPanels;
+  std::vector<std::vector<Item>> blockItems;
+  std::vector<Rect> blockAreas;
   std::vector<Item> loose;
   Rect rootRect = WorldRect(*uiRoot);
-  auto flushLoose = [&] {
-    if (loose.empty()) return;
-    blocks.push_back({"", false, Layout(std::move(loose), rootRect, width)});
-    loose.clear();
-  };
+
   // The panels under the UI root, then what the platform puts beside it on the canvas (the
-  // simulated adverts), which covers them.
-  std::vector<Node*> children = uiRoot->children();
-  for (Node* sibling : uiRoot->parent()->children()) {
-    if (sibling != uiRoot) children.push_back(sibling);
-  }
+  // simulated adverts), which covers them. A layer's children are panels of their own.
+  std::vector<Node*> children;
+  auto addChildren = [&](Node* parent, Node* skip) {
+    for (Node* child : parent->children()) {
+      if (child == skip || !child->activeInHierarchy()) continue;
+      if (IsLayer(child)) {
+        for (Node* inner : child->children()) {
+          if (inner->activeInHierarchy()) children.push_back(inner);
+        }
+      } else {
+        children.push_back(child);
+      }
+    }
+  };
+  addChildren(uiRoot, nullptr);
+  addChildren(uiRoot->parent(), uiRoot);
+
+  size_t looseAt = SIZE_MAX;  // where the unframed items go among the panels
   for (Node* child : children) {
-    if (!child->activeInHierarchy()) continue;
-    // A holder whose children are all hidden (the advert facade with its mask down) shows
-    // nothing, so it draws no empty frame.
     bool shownChild = false;
     for (Node* grandChild : child->children()) shownChild = shownChild || grandChild->activeSelf();
     bool panel = child->GetComponent<Image>() || child->GetComponent<CanvasGroup>() || shownChild;
     if (!panel) {
+      if (looseAt == SIZE_MAX) looseAt = blocks.size();
+      collector.SetPanel(SIZE_MAX);
       collector.Collect(child, {}, false, loose);
       continue;
     }
     if (CanvasGroup::CombinedAlpha(child) <= 0.001f) continue;  // faded out: not on screen
-    flushLoose();
     std::vector<Item> items;
+    collector.SetPanel(blocks.size());
     collector.Collect(child, {}, false, items);
-    Block block{Flat(Sanitize(child->name())), true, {}};
-    block.body = Frame(block.title, Layout(std::move(items), WorldRect(*child), width - 4), width);
-    blocks.push_back(std::move(block));
+    if (items.empty()) continue;  // nothing to show: no frame
+    blocks.push_back({TitleOf(child), {}});
+    blockPanels.push_back(child);
+    blockItems.push_back(std::move(items));
+    blockAreas.push_back(WorldRect(*child));
   }
-  flushLoose();
+
+  // Keys: what the book kept, then new controls from the topmost panel down.
+  HotKeyBook scratch;
+  HotKeyBook& book = options.keyBook ? *options.keyBook : scratch;
+  ++book.renders_;
+  auto& entries = book.entries_;
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [](const HotKeyBook::Entry& e) {
+                                 return !e.control || !e.panel || !e.panel->activeInHierarchy();
+                               }),
+                entries.end());
+  const std::string keys = HotKeyOrder(options.reservedKeys);
+  EventSystem* events = EventSystem::Of(world);
+  std::vector<char> reachable(controls.size(), 0);
+  for (size_t i = 0; i < controls.size(); ++i) reachable[i] = Reachable(events, controls[i].node);
+  std::vector<char> keyOf(controls.size(), 0);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (HotKeyBook::Entry& e : entries) {
+      if (e.control.Get() == controls[i].node) {
+        keyOf[i] = e.key;
+        e.lastShown = book.renders_;
+      }
+    }
+  }
+  std::vector<size_t> order;
+  for (size_t p = blocks.size(); p-- > 0;) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+      if (controls[i].panel == p) order.push_back(i);
+    }
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].panel == SIZE_MAX) order.push_back(i);
+  }
+  for (size_t i : order) {
+    // A covered control takes a key only once it can be reached.
+    if (keyOf[i] || !reachable[i]) continue;
+    char chosen = 0;
+    for (char k : keys) {
+      bool taken = std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.key == k; });
+      if (!taken) {
+        chosen = k;
+        break;
+      }
+    }
+    if (!chosen) {
+      // Every key is held: take back the one of a control not shown the longest.
+      auto stale = entries.end();
+      for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->lastShown != book.renders_ && (stale == entries.end() || it->lastShown < stale->lastShown))
+          stale = it;
+      }
+      if (stale == entries.end()) continue;
+      chosen = stale->key;
+      entries.erase(stale);
+    }
+    Node* panelNode = controls[i].panel == SIZE_MAX ? uiRoot : blockPanels[controls[i].panel];
+    entries.push_back({chosen, Ref<Node>(controls[i].node), Ref<Node>(panelNode), book.renders_});
+    keyOf[i] = chosen;
+  }
+
+  std::vector<std::string> shownKey(controls.size(), "(-)");
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (!keyOf[i]) {
+      if (reachable[i]) shownKey[i] = "( )";  // every key is in use
+      continue;
+    }
+    bool live = controls[i].interactable && reachable[i];
+    frame.hotKeys.push_back(
+        {keyOf[i], controls[i].node->Path(), controls[i].label, live, Ref<Node>(controls[i].node)});
+    shownKey[i] = live ? std::string("(") + keyOf[i] + ")" : std::string("(-)");
+  }
+  std::sort(frame.hotKeys.begin(), frame.hotKeys.end(),
+            [&](const HotKey& a, const HotKey& b) { return keys.find(a.key) < keys.find(b.key); });
+  auto fillKeys = [&](std::vector<Item>& items) {
+    for (Item& it : items) {
+      for (size_t at = it.text.find(kTokenMark); at != std::string::npos; at = it.text.find(kTokenMark, at)) {
+        if (at + 2 >= it.text.size()) break;
+        size_t index = static_cast<size_t>(it.text[at + 1] - 0x10) * 16 + static_cast<size_t>(it.text[at + 2] - 0x10);
+        it.text.replace(at, 3, index < shownKey.size() ? shownKey[index] : std::string("( )"));
+      }
+    }
+  };
 
   std::vector<std::vector<std::string>> shown;
-  size_t total = 0;
-  for (const Block& b : blocks) {
-    shown.push_back(b.body);
-    total += b.body.size();
+  std::vector<const Block*> shownBlocks;
+  Block looseBlock;
+  for (size_t b = 0; b <= blocks.size(); ++b) {
+    if (b == looseAt && !loose.empty()) {
+      fillKeys(loose);
+      looseBlock.body = Layout(std::move(loose), rootRect, width);
+      shown.push_back(looseBlock.body);
+      shownBlocks.push_back(&looseBlock);
+    }
+    if (b == blocks.size()) break;
+    fillKeys(blockItems[b]);
+    blocks[b].body = Frame(blocks[b].title, Layout(std::move(blockItems[b]), blockAreas[b], width - 4), width);
+    shown.push_back(blocks[b].body);
+    shownBlocks.push_back(&blocks[b]);
+    frame.panels.emplace_back(blockPanels[b]->GetInstanceID(), blocks[b].title);
   }
+  size_t total = 0;
+  for (const auto& s : shown) total += s.size();
   if (options.height > 0) {
     size_t height = static_cast<size_t>(std::max(2, options.height));
     // The panels first in the tree lie under the later ones: fold them first.
     for (size_t i = 0; i + 1 < shown.size() && total > height; ++i) {
       if (shown[i].size() <= 1) continue;
       total -= shown[i].size() - 1;
-      shown[i] = {Folded(blocks[i], shown[i].size(), width)};
+      shown[i] = {Folded(*shownBlocks[i], shown[i].size(), width)};
     }
     std::vector<std::string> all;
     for (auto& s : shown) all.insert(all.end(), s.begin(), s.end());

@@ -3,20 +3,21 @@
 // and what a headless script's `show` prints.
 //
 // Each active child of the UI root that has an Image, a CanvasGroup or an active child is a
-// panel, drawn in a frame titled with its name; other children are laid out unframed. The
-// canvas's other children (the simulated adverts) follow as panels of their own, over the rest. Inside a
-// panel every visible element is one item: a text's contents, an image's sprite label, a
-// slider as a bar "[#####.....]", a toggle as "[x] label" / "[ ] label", an input field's
-// text in brackets and a button as "(a) label". Buttons and toggles get hot keys: "1"-"9"
-// then "a"-"z" in tree order, skipping the keys the front keeps for itself; one that is
-// shown but not interactable keeps its key (so the keys after it do not shift while it is
-// off) and is drawn "(-) label".
+// panel, drawn in a frame titled with its PanelTitle (an untitled frame without one); a child
+// with neither a picture nor a canvas group of its own is a layer (the tip layer), and each of
+// its shown children is a panel of its own. A panel with nothing to show draws no frame;
+// other children are laid out unframed. The canvas's other children (the simulated adverts)
+// follow as panels of their own, over the rest. Inside a panel every visible element is one
+// item: a text's contents, an image's sprite label (a picture with no label shows nothing), a
+// slider as a bar "[#####.....]", a toggle as "[x] label" / "[ ] label", an input field's text
+// in brackets, a button as "(a) label" and a CellGrid as a boxed grid of its cells.
 //
-// Items are placed top to bottom by the centre of their rect, items on one height side by
-// side left to right, each at a column proportional to its left edge inside the panel.
-// Hidden things are left out: inactive nodes, disabled graphics, graphics shown with no
-// alpha (their colour or a canvas group above), and items whose centre a mask above does
-// not hold (the rows of a scroll list out of view).
+// Hot keys: "1"-"9" then "a"-"z", skipping the keys the front keeps for itself. A control that
+// has a key keeps it while its panel is open (with a HotKeyBook kept from one render to the
+// next); new controls take the lowest free keys, panel by panel from the topmost down, in
+// tree order inside a panel. A control shown but not interactable, or covered at its centre
+// by something else that takes the press (a pop-up over its panel), is drawn "(-) label" and
+// keeps its key.
 //
 // Deterministic: the same tree gives the same text, byte for byte.
 #include <cstddef>
@@ -40,6 +41,26 @@ struct ScreenTextOptions {
   int height = 0;
   // Keys the front uses for itself; no hot key takes them.
   std::string reservedKeys;
+  // Keys kept from the last render; null hands keys out afresh.
+  class HotKeyBook* keyBook = nullptr;
+};
+
+// The keys handed out so far: one a control, kept while the control's panel is open.
+class HotKeyBook {
+ public:
+  void Clear() { entries_.clear(); }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  friend class ScreenText;
+  struct Entry {
+    char key = 0;
+    Ref<Node> control;
+    Ref<Node> panel;
+    uint64_t lastShown = 0;
+  };
+  std::vector<Entry> entries_;
+  uint64_t renders_ = 0;
 };
 
 struct HotKey {
@@ -47,6 +68,7 @@ struct HotKey {
   // Path from the scene root, as World::FindActive and the drivers take it.
   std::string path;
   std::string label;
+  // False when the control is off or covered: its key does nothing now.
   bool interactable = true;
   Ref<Node> node;
 };
@@ -54,6 +76,9 @@ struct HotKey {
 struct ScreenTextFrame {
   std::vector<std::string> lines;
   std::vector<HotKey> hotKeys;
+  // The panels drawn, bottom first, as (node id, title): what changes when a panel opens
+  // or closes.
+  std::vector<std::pair<uint64_t, std::string>> panels;
 
   // The lines, each ended by "\n".
   std::string Text() const;

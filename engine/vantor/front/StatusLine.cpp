@@ -19,6 +19,10 @@ struct State {
   std::string text;
   size_t urlsSeen = 0;
   uint64_t platformSeen = 0;
+  // Every new message counts one; the front times a message from when it first showed it.
+  uint64_t changes = 0;
+  uint64_t timedChange = 0;
+  double shownSince = 0;
 };
 
 State& Shared() {
@@ -68,6 +72,7 @@ void StatusLine::Set(const std::string& text) {
   State& s = Shared();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.text = text;
+  ++s.changes;
 }
 
 std::string StatusLine::DescribeUrl(const std::string& url) {
@@ -92,19 +97,35 @@ std::string StatusLine::Current() {
   if (urls.size() > s.urlsSeen) {
     s.text = DescribeUrl(urls.back());
     s.urlsSeen = urls.size();
+    ++s.changes;
   }
   // What the platform stand-ins posted (notifications, mails, sandbox purchases).
   if (platformSerial != s.platformSeen) {
     s.platformSeen = platformSerial;
-    if (!platformText.empty()) s.text = platformText;
+    if (!platformText.empty()) {
+      s.text = platformText;
+      ++s.changes;
+    }
   }
   return ScreenText::Sanitize(s.text);
+}
+
+std::string StatusLine::Current(double now, double keepSeconds) {
+  std::string text = Current();
+  State& s = Shared();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.changes != s.timedChange) {
+    s.timedChange = s.changes;
+    s.shownSince = now;
+  }
+  return now - s.shownSince > keepSeconds ? std::string() : text;
 }
 
 void StatusLine::Reset() {
   State& s = Shared();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.text.clear();
+  s.timedChange = s.changes;
   s.urlsSeen = Application::OpenedURLs().size();
   s.platformSeen = PlatformStatus::Serial();
 }

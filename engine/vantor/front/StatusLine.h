@@ -13,6 +13,9 @@ class StatusLine {
   // The status now, sanitized for a terminal; links opened since the last call are taken
   // from Application's record first. Empty when nothing happened yet.
   static std::string Current();
+  // The same, empty once the message has been up for more than `keepSeconds` of the
+  // caller's clock `now` (timed from the first call that saw it).
+  static std::string Current(double now, double keepSeconds);
   // How a link reads on the status line: "Mail to a@b.c: Subject" for a mail link,
   // "Opened https://..." for any other.
   static std::string DescribeUrl(const std::string& url);

@@ -1,10 +1,12 @@
 #include "vantor/front/TerminalFront.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -28,6 +30,72 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 bool g_cursesUp = false;
 std::terminate_handler g_previousTerminate = nullptr;
 
+// Curses moves the cursor with a write of its own for every jump, dozens a frame. Its output
+// goes into a pipe instead (standard output is pointed at it; the terminal's modes and size
+// are then read on standard error, which is the same terminal), and each frame what
+// gathered there is sent to the terminal in one write.
+int g_tty = -1;      // the terminal, as standard output was
+int g_pipe[2] = {-1, -1};
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Sends what curses wrote since the last call to the terminal, in one write.
+void FlushScreen() {
+  std::fflush(stdout);
+  if (g_pipe[0] < 0) return;
+  static std::string pending;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(g_pipe[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    pending.append(buf, static_cast<size_t>(n));
+  }
+  if (!pending.empty()) WriteAll(g_tty, pending.data(), pending.size());
+  pending.clear();
+}
+
+// Gives standard output back to the terminal.
+void RestoreStdout() {
+  if (g_tty < 0) return;
+  FlushScreen();
+  ::dup2(g_tty, STDOUT_FILENO);
+  ::close(g_tty);
+  g_tty = -1;
+  for (int& fd : g_pipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+// Points standard output at the pipe; false (nothing changed) when that cannot be done.
+bool GatherStdout() {
+  if (!::isatty(STDERR_FILENO)) return false;  // curses could not reach the terminal
+  if (::pipe2(g_pipe, O_CLOEXEC) != 0) return false;
+  // A frame's update must fit, or curses would wait on the pipe before it is read.
+  ::fcntl(g_pipe[1], F_SETPIPE_SZ, 1 << 20);
+  ::fcntl(g_pipe[0], F_SETFL, O_NONBLOCK);
+  std::fflush(stdout);
+  g_tty = ::dup(STDOUT_FILENO);
+  if (g_tty < 0 || ::dup2(g_pipe[1], STDOUT_FILENO) < 0) {
+    if (g_tty >= 0) ::close(g_tty);
+    g_tty = -1;
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+    return false;
+  }
+  return true;
+}
+
 void OnStopSignal(int signo) {
   g_stopSignal = signo;
 }
@@ -37,6 +105,7 @@ void CloseCurses() {
   if (!g_cursesUp) return;
   g_cursesUp = false;
   endwin();
+  RestoreStdout();
 }
 
 void OnTerminate() {
@@ -50,8 +119,12 @@ class CursesSession {
  public:
   CursesSession() {
     std::setlocale(LC_ALL, "");
+    const bool gathered = GatherStdout();
     screen_ = newterm(nullptr, stdout, stdin);
-    if (!screen_) return;
+    if (!screen_) {
+      if (gathered) RestoreStdout();
+      return;
+    }
     set_term(screen_);
     g_cursesUp = true;
     cbreak();
@@ -60,6 +133,7 @@ class CursesSession {
     keypad(stdscr, TRUE);
     set_escdelay(25);
     curs_set(0);
+    FlushScreen();
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
@@ -188,23 +262,33 @@ void TerminalFront::Loop() {
   }
 }
 
+bool TerminalFront::Busy() const {
+  if (phase_ != Phase::Idle || !pending_.empty()) return true;
+  // A panel opened or closed a moment ago: the keys on screen may be about to change.
+  return world_ && world_->time().unscaledTime - panelsChangedAt_ < kSettleSeconds;
+}
+
+void TerminalFront::Press(bool hold, char key) {
+  if (Busy()) return;  // dropped, not queued
+  const HotKey* hot = shown_.Find(key);
+  if (!hot) {
+    StatusLine::Set(std::string("No button has the key ") + key);
+    return;
+  }
+  if (!hot->interactable) {
+    StatusLine::Set(hot->label + " cannot be used now");
+    return;
+  }
+  pending_.push_back({hold ? Action::Kind::Hold : Action::Kind::Click, *hot});
+}
+
 void TerminalFront::HandleKey(int ch) {
-  auto queue = [&](Action::Kind kind, char key) {
-    const HotKey* hot = shown_.Find(key);
-    if (!hot) {
-      StatusLine::Set(std::string("no button has the key ") + key);
-      return;
-    }
-    if (!hot->interactable) {
-      StatusLine::Set(hot->label + " is not interactable");
-      return;
-    }
-    pending_.push_back({kind, *hot});
-  };
+  // Shift with a digit, on the common layout.
+  static const std::string kShiftedDigits = "!@#$%^&*(";
   if (ch == KEY_RESIZE) {
     Draw(true);
   } else if (ch == 27) {
-    pending_.push_back({Action::Kind::Back, {}});
+    if (!Busy() && Input::BackKeyInUse()) pending_.push_back({Action::Kind::Back, {}});
   } else if (ch == KEY_F(10) || ch == 'q') {
     Application::Quit(0);
   } else if (ch == '\t') {
@@ -212,11 +296,14 @@ void TerminalFront::HandleKey(int ch) {
     Draw(false);
   } else if (ch >= 'A' && ch <= 'Z') {
     holdArmed_ = false;
-    queue(Action::Kind::Hold, static_cast<char>(std::tolower(ch)));
-  } else if ((ch >= '1' && ch <= '9') || (ch >= 'a' && ch <= 'z')) {
-    Action::Kind kind = holdArmed_ ? Action::Kind::Hold : Action::Kind::Click;
+    Press(true, static_cast<char>(std::tolower(ch)));
+  } else if (ch > 0 && ch < 128 && kShiftedDigits.find(static_cast<char>(ch)) != std::string::npos) {
     holdArmed_ = false;
-    queue(kind, static_cast<char>(ch));
+    Press(true, static_cast<char>('1' + kShiftedDigits.find(static_cast<char>(ch))));
+  } else if ((ch >= '1' && ch <= '9') || (ch >= 'a' && ch <= 'z')) {
+    bool hold = holdArmed_;
+    holdArmed_ = false;
+    Press(hold, static_cast<char>(ch));
   }
 }
 
@@ -276,6 +363,23 @@ void TerminalFront::AfterTick() {
   phase_ = Phase::Up;
 }
 
+std::string TerminalFront::Count(size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string TerminalFront::HelpLine(bool anyKey, bool backKey, bool holdArmed, size_t errors) {
+  std::string help;
+  if (holdArmed) {
+    help = "HOLD: press a key to hold it 2 s (Tab cancels)";
+  } else {
+    if (anyKey) help += "key: press  Tab then key: hold 2 s  ";
+    if (backKey) help += "Esc back  ";
+    help += "q/F10 quit";
+  }
+  if (errors) help += "  [" + Count(errors, "error", "errors") + ", shown on exit]";
+  return help;
+}
+
 void TerminalFront::Draw(bool force) {
   World::SetCurrent(world_.get());
   int rows = LINES, cols = COLS;
@@ -283,23 +387,28 @@ void TerminalFront::Draw(bool force) {
   opts.width = cols;
   opts.height = std::max(1, rows - 2);
   opts.reservedKeys = kReservedKeys;
+  opts.keyBook = &keyBook_;
   shown_ = ScreenText::Render(world_.get(), opts);
+  const double now = world_->time().unscaledTime;
+  if (shown_.panels != panels_) {
+    panels_ = shown_.panels;
+    panelsChangedAt_ = now;
+  }
 
   std::vector<std::string> lines = shown_.lines;
   lines.resize(static_cast<size_t>(std::max(0, rows - 2)));
-  std::string status = StatusLine::Current();
-  std::string help = "Esc back  Tab+key or Shift+letter hold 2 s  q/F10 quit";
-  if (holdArmed_) help = "HOLD: press a hot key to hold it 2 s (Tab cancels)";
+  std::string status = StatusLine::Current(now, kStatusSeconds);
+  bool anyKey = std::any_of(shown_.hotKeys.begin(), shown_.hotKeys.end(), [](const HotKey& h) { return h.interactable; });
   size_t errors;
   {
     std::lock_guard<std::mutex> lock(logMutex_);
     errors = logErrors_.size();
   }
-  if (errors) help += "  [" + std::to_string(errors) + " errors, shown on exit]";
   lines.push_back(status);
-  lines.push_back(help);
+  lines.push_back(HelpLine(anyKey, Input::BackKeyInUse(), holdArmed_, errors));
   if (!force && lines == drawn_) return;
   drawn_ = lines;
+  // Drawn into the curses buffer, then sent in one update.
   erase();
   int row = 0;
   for (const std::string& line : lines) {
@@ -313,7 +422,9 @@ void TerminalFront::Draw(bool force) {
     if (statusRow) attroff(A_REVERSE);
     ++row;
   }
-  refresh();
+  wnoutrefresh(stdscr);
+  doupdate();
+  FlushScreen();
 }
 
 }  // namespace vantor

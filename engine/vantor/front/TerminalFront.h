@@ -3,15 +3,21 @@
 // drawn as ScreenText, keys turned into the input a player would give.
 //
 //   hot key ("1"-"9", "a"-"z")   click the button or toggle shown with it
-//   Shift+letter, or Tab + key   hold it for two seconds
-//   Esc                          the back key
+//   Tab, then a hot key          hold it for two seconds (Shift+key does the same)
+//   Esc                          the back key, when the screen uses it
 //   q, F10, Ctrl-C               quit (as Application::Quit(0))
+//
+// A control keeps its key while its panel is open (ScreenText's HotKeyBook); one under a
+// pop-up shows "(-)" and its key does nothing. One press is carried out at a time, and a
+// key that comes while a press is still going on, or while a panel opens or closes (the
+// panels on screen changed less than kSettleSeconds ago), is dropped, not queued.
 //
 // Clicks go through the same path as the headless driver's: the pointer is pressed at the
 // centre of the node's rect for one frame and released the next, and the event system ray
 // casts there, so a covered button is not reached (the status line says what was hit).
 // The bottom two rows are the status line (the last link opened, mail or notification:
-// StatusLine) and a key help line.
+// StatusLine; a message clears after kStatusSeconds) and a help line with the keys that
+// work now. The screen is written at most once a frame, and only when it changed.
 //
 // Run() hands links to the desktop's opener, mutes the log on
 // stderr while the screen is up (errors are printed when it closes), and when the loop ends
@@ -36,6 +42,9 @@ class TerminalFront {
   // A frame never advances the game by more than this, however long it took.
   static constexpr double kMaxDelta = 0.1;
   static constexpr int kDefaultFrameRate = 30;
+  // Keys are dropped for this long after a panel opened or closed.
+  static constexpr double kSettleSeconds = 0.4;
+  static constexpr double kStatusSeconds = 5.0;
   // Keys the front keeps: no hot key takes them.
   static constexpr const char* kReservedKeys = "q";
 
@@ -58,6 +67,11 @@ class TerminalFront {
   // Frames per second the loop aims at: Application::targetFrameRate(), or 30 when unset.
   static int FrameRate();
 
+  // The help line for what the screen offers now.
+  static std::string HelpLine(bool anyKey, bool backKey, bool holdArmed, size_t errors);
+  // "1 error", "2 errors".
+  static std::string Count(size_t n, const std::string& one, const std::string& many);
+
  private:
   struct Action {
     enum class Kind { Click, Hold, Back } kind = Kind::Click;
@@ -67,6 +81,8 @@ class TerminalFront {
 
   void Loop();
   void HandleKey(int ch);
+  void Press(bool hold, char key);
+  bool Busy() const;
   void StartNextAction();
   void AfterTick();
   void Draw(bool force);
@@ -80,6 +96,9 @@ class TerminalFront {
   bool holdArmed_ = false;
   bool pressChecked_ = false;
   ScreenTextFrame shown_;
+  HotKeyBook keyBook_;
+  std::vector<std::pair<uint64_t, std::string>> panels_;
+  double panelsChangedAt_ = -1e9;
   std::vector<std::string> drawn_;
 
   std::mutex logMutex_;

@@ -1,5 +1,7 @@
 #include "vantor/platform/Application.h"
 
+#include "vantor/platform/PlatformStatus.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -128,6 +130,8 @@ std::string DefaultDeviceId(const std::string& identifier) {
   return Sha256Hex("vantor.device-id\n" + identifier + "\n" + machine).substr(0, 40);
 }
 
+constexpr const char* kCouldNotOpen = "Could not open the link";
+
 bool SpawnDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   std::vector<char*> args;
@@ -143,11 +147,14 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
-  // Reap the child off the main thread so the frame loop never waits on the opener.
+  // Reap the child off the main thread so the frame loop never waits on the opener; an
+  // opener that found nothing to open the link with says so on the status line.
   std::thread([pid] {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t done;
+    while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) PlatformStatus::Post(kCouldNotOpen);
   }).detach();
   return true;
 }
@@ -347,11 +354,15 @@ bool Application::OpenURL(const std::string& url) {
     // The link itself stays out of the log: it may carry player data.
     Debug::LogError("OpenURL refused a link that is not http, https or mailto (" +
                     std::to_string(url.size()) + " characters)");
+    PlatformStatus::Post(kCouldNotOpen);
     return false;
   }
   std::vector<std::string> argv = {"xdg-open", url};
   bool started = launcher ? launcher(argv) : SpawnDetached(argv);
-  if (!started) Debug::LogError("OpenURL could not start xdg-open");
+  if (!started) {
+    Debug::LogError("OpenURL could not start xdg-open");
+    PlatformStatus::Post(kCouldNotOpen);
+  }
   return started;
 }
 

@@ -121,6 +121,17 @@ bool Input::GetKeyUp(KeyCode key) {
   return s && s->keysUp.count(static_cast<int>(key));
 }
 
+bool Input::BackKeyInUse() {
+  InputState* s = Current();
+  return !s || !s->backKeyReported || s->backKeyInUse;
+}
+void Input::ReportBackKeyInUse(bool inUse) {
+  if (InputState* s = Current()) {
+    s->backKeyReported = true;
+    s->backKeyInUse = inUse;
+  }
+}
+
 namespace {
 void Queue(InputState::Queued::Kind kind, Vector2 value, int code) {
   if (InputState* s = Current()) s->queue.push_back({kind, value, code});

@@ -86,6 +86,10 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  // Whether the back key (Escape) does anything now: what the game's back-key watcher
+  // reports each frame, true when nothing reported. Fronts show the key only when it works.
+  static bool BackKeyInUse();
+  static void ReportBackKeyInUse(bool inUse);
 
   // --- feeding (drivers) ---
   static void QueuePointerMove(Vector2 screenPosition);

@@ -29,6 +29,9 @@ struct InputState {
   std::vector<Touch> touchOverride;
   int screenWidth = 1080;
   int screenHeight = 1920;
+  // What the game's back-key watcher last said: whether the back key does anything now.
+  bool backKeyReported = false;
+  bool backKeyInUse = true;
 
   // Applies the queue at the start of a frame.
   void BeginFrame();

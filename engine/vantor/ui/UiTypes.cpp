@@ -8,6 +8,7 @@
 #include "vantor/ui/ScrollRect.h"
 #include "vantor/ui/ScrollSnap.h"
 #include "vantor/ui/Selectable.h"
+#include "vantor/ui/TextHints.h"
 
 namespace vantor {
 
@@ -105,6 +106,9 @@ void RegisterEngineTypes() {
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   TypeRegistry::Register<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
   TypeRegistry::Register<RectMask2D>("RectMask2D").Base<Mask>();
+  TypeRegistry::Register<PanelTitle>("PanelTitle").Field("title", &PanelTitle::title);
+  TypeRegistry::Register<CellGrid>("CellGrid").Field("columns", &CellGrid::columns).Field("rows", &CellGrid::rows)
+      .Field("cellWidth", &CellGrid::cellWidth);
   TypeRegistry::Register<Graphic>("Graphic")
       .Field("color", &Graphic::color)
       .Field("raycastTarget", &Graphic::raycastTarget)

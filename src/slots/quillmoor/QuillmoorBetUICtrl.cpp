@@ -32,6 +32,7 @@ void QuillmoorBetUICtrl_Base::FindObjs() {
   _lineBetText = ComponentAt<vantor::Text>(root, "TotalBet/LineBetText");
   _payTableBtn = ComponentAt<vantor::Button>(root, "PayTableBtn");
   _totalWinText = ComponentAt<vantor::Text>(root, "TotalWin/TotalWinText");
+  _linesText = ComponentAt<vantor::Text>(root, "TotalBet/LinesText");
 }
 
 void QuillmoorBetUICtrl_Base::InitUIEvent() {
@@ -66,6 +67,8 @@ void QuillmoorBetUICtrl::HandOver() {
       vantor::Ref<HoldEventListener>(_spinButton ? _spinButton->GetComponent<HoldEventListener>() : nullptr);
   screen->PayOutButton = _payTableBtn;
   screen->StopAutoButton = _stopAuto;
+  if (_linesText && screen->gameMain && screen->gameMain->LineBetCount() > 0)
+    _linesText->text = std::to_string(screen->gameMain->GetTotalBetCount() / screen->gameMain->LineBetCount());
 }
 
 void QuillmoorBetUICtrl::OnPayTableBtnClick() {

@@ -20,6 +20,8 @@ class QuillmoorBetUICtrl_Base : public vantor::Component {
   vantor::Ref<vantor::Text> _lineBetText;
   vantor::Ref<vantor::Button> _payTableBtn;
   vantor::Ref<vantor::Text> _totalWinText;
+  // How many lines a spin bets on (the total bet over the line bet).
+  vantor::Ref<vantor::Text> _linesText;
 
   virtual void OnPayTableBtnClick() {}
 

@@ -11,6 +11,7 @@
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/QLMPCF.h"
 #include "vantor/assets/TypeRegistry.h"
+#include "vantor/ui/TextHints.h"
 
 namespace SlotsGame::Quillmoor {
 
@@ -98,6 +99,17 @@ void MachineContentCore::FirstFrame(vantor::Component* host, Node* slotsMachine)
   if (slotsMachine) {
     if (auto* image = slotsMachine->GetComponent<vantor::Image>())
       image->sprite = QLMPCF::LoadMachineTheme(gameMain->MachineId);
+  }
+  // The panel is titled with the machine's name, which its picture carries ("Five Times Pay
+  // machine").
+  auto* title = host->node()->GetComponent<vantor::PanelTitle>();
+  auto theme = QLMPCF::LoadMachineTheme(gameMain->MachineId);
+  if (title && theme && !theme->label.empty()) {
+    std::string name = theme->label;
+    static const std::string kSuffix = " machine";
+    if (name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+      name.resize(name.size() - kSuffix.size());
+    title->title = name;
   }
 }
 

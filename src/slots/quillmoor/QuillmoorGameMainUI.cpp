@@ -270,6 +270,7 @@ void QuillmoorGameMainUI::StopReels() {
 }
 
 void QuillmoorGameMainUI::OnSpinStart(SGMEvent, Object) {
+  ClearGridMarks();
   for (size_t mi = 0; mi < WinLineEffects.size(); ++mi) {
     OprationWinLines(
         static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(false); }, nullptr);

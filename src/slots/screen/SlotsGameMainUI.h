@@ -10,12 +10,14 @@
 // Texts and buttons are filled in from outside after construction (the bet panel); any of them
 // may be missing. Handlers are bound on the message bus for this class; a concrete screen's
 // overrides of the virtual handlers run in their place.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/HandlerAttribute.h"
@@ -34,7 +36,9 @@
 #include "vantor/core/Component.h"
 #include "vantor/core/Node.h"
 #include "vantor/ui/Graphic.h"
+#include "vantor/ui/RectTransform.h"
 #include "vantor/ui/Selectable.h"
+#include "vantor/ui/TextHints.h"
 
 namespace SlotsGame::Commom {
 
@@ -260,6 +264,51 @@ class SlotsGameMainUI {
       }
       OprationWinLines(
           static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(true); }, &ids);
+      // The reel window names the paying lines by number (pay line 0 is "line 1").
+      if (vantor::CellGrid* grid = GridOf(static_cast<int>(mi)); grid && !ids.empty()) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        std::string note = ids.size() == 1 ? "Paid: line " : "Paid: lines ";
+        for (size_t i = 0; i < ids.size(); ++i) note += (i ? ", " : "") + std::to_string(ids[i] + 1);
+        grid->notes = {note};
+      }
+    }
+  }
+
+  // The reel window of machine mi: the grid over its spinners, or null.
+  vantor::CellGrid* GridOf(int mi) const {
+    if (mi < 0 || static_cast<size_t>(mi) >= ReelSpinners.size() || !ReelSpinners[static_cast<size_t>(mi)])
+      return nullptr;
+    for (const ReelSpinnerRef& spinner : *ReelSpinners[static_cast<size_t>(mi)]) {
+      vantor::Component* component = spinner.Component();
+      vantor::Node* box = component ? component->node()->parent() : nullptr;
+      if (box) return box->GetComponent<vantor::CellGrid>();
+    }
+    return nullptr;
+  }
+  // Marks the cell of the window that `cell` shows in.
+  static void MarkGridCell(vantor::Node* cell) {
+    vantor::Node* box = cell;
+    vantor::CellGrid* grid = nullptr;
+    while (box && !(grid = box->GetComponent<vantor::CellGrid>())) box = box->parent();
+    if (!grid || grid->columns <= 0 || grid->rows <= 0) return;
+    vantor::Vector3 corners[4];
+    box->GetWorldCorners(corners);
+    const vantor::Vector2 at = vantor::RectTransform::WorldCenter(*cell).xy();
+    const float w = corners[2].x - corners[0].x, h = corners[2].y - corners[0].y;
+    if (w <= 0 || h <= 0) return;
+    const int column = static_cast<int>((at.x - corners[0].x) / w * static_cast<float>(grid->columns));
+    const int row = static_cast<int>((corners[2].y - at.y) / h * static_cast<float>(grid->rows));
+    if (column < 0 || column >= grid->columns || row < 0 || row >= grid->rows) return;
+    if (!grid->IsMarked(row, column)) grid->marked.push_back(row * grid->columns + column);
+  }
+  // Clears the marks and notes of every reel window (a new spin).
+  void ClearGridMarks() {
+    for (size_t mi = 0; mi < ReelSpinners.size(); ++mi) {
+      if (vantor::CellGrid* grid = GridOf(static_cast<int>(mi))) {
+        grid->marked.clear();
+        grid->notes.clear();
+      }
     }
   }
 
@@ -275,6 +324,7 @@ class SlotsGameMainUI {
           if (!cell) continue;
           vantor::Node* node = GetSpinnerItem(cell->ReelIndex(), cell->RowIndex(), static_cast<int>(mi));
           if (!node) continue;
+          MarkGridCell(node);
           if (auto* clip = node->GetComponentInChildren<vantor::Animation>(false))
             AnimationExtent::OrderPlay(clip, "Win", 1);
         }
@@ -305,6 +355,7 @@ class SlotsGameMainUI {
   }
 
   virtual void OnSpinStart(SGMEvent, ClientServerLib::Object) {
+    ClearGridMarks();
     for (size_t mi = 0; mi < WinLineEffects.size(); ++mi) {
       OprationWinLines(
           static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(false); }, nullptr);
