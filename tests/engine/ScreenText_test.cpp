@@ -10,6 +10,7 @@
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/ui/Controls.h"
 #include "vantor/ui/RectTransform.h"
+#include "vantor/ui/TextHints.h"
 
 namespace vantor {
 namespace {
@@ -21,6 +22,13 @@ std::shared_ptr<Sprite> Labelled(const std::string& label) {
   s->name = label;
   s->label = label;
   return s;
+}
+
+// A panel titled with its name.
+Node* Panel(const std::string& name, Node* parent, Vector2 size, Vector2 pos = {0, 0}) {
+  Node* n = MakeBox(name, parent, size, pos);
+  n->AddComponent<PanelTitle>()->title = name;
+  return n;
 }
 
 Node* MakeText(const std::string& name, Node* parent, const std::string& text, Vector2 size, Vector2 pos) {
@@ -52,7 +60,7 @@ struct LobbyScreen {
   Toggle* music = nullptr;
 
   explicit LobbyScreen(Node* root) {
-    Node* lobby = MakeBox("Lobby", root, {1000, 800});
+    Node* lobby = Panel("Lobby", root, {1000, 800});
     MakeText("Title", lobby, "<b>Tarnwick</b> <color=#ff0>Lobby</color>", {600, 80}, {0, 300});
     MakeBox("Coin", lobby, {80, 80}, {-400, 180})->GetComponent<Image>()->sprite = Labelled("[coin]");
     MakeText("Coins", lobby, "1,000", {200, 80}, {-250, 180});
@@ -77,7 +85,8 @@ struct LobbyScreen {
     MakeButton("Secret", hidden, "Secret", {0, 0});
     hidden->SetActive(false);
 
-    Node* faded = MakeBox("Fading", root, {400, 400});
+    // Off the lobby: a faded panel still takes presses where it lies.
+    Node* faded = MakeBox("Fading", root, {400, 400}, {0, 700});
     faded->AddComponent<CanvasGroup>()->alpha = 0;
     MakeButton("Ghost", faded, "Ghost", {0, 0});
 
@@ -151,7 +160,7 @@ TEST_F(ScreenTextTest, HotKeysFollowTheTreeAndSkipReservedKeys) {
   EXPECT_EQ(ScreenText::HotKeyOrder(""), "123456789abcdefghijklmnopqrstuvwxyz");
   EXPECT_EQ(ScreenText::HotKeyOrder("q2"), "13456789abcdefghijklmnoprstuvwxyz");
 
-  Node* panel = MakeBox("Panel", root, {1000, 1800});
+  Node* panel = Panel("Panel", root, {1000, 1800});
   std::vector<Button*> buttons;
   for (int i = 0; i < 12; ++i) {
     buttons.push_back(MakeButton("B" + std::to_string(i), panel, "B" + std::to_string(i),
@@ -181,7 +190,10 @@ TEST_F(ScreenTextTest, HotKeysFollowTheTreeAndSkipReservedKeys) {
   EXPECT_EQ(second.Find('f')->label, "Late");
 
   // More controls than keys: the rest are drawn without one.
-  for (int i = 0; i < 30; ++i) MakeButton("X" + std::to_string(i), panel, "X" + std::to_string(i), {0, -600});
+  for (int i = 0; i < 30; ++i) {
+    MakeButton("X" + std::to_string(i), panel, "X" + std::to_string(i),
+               {-400.0f + static_cast<float>(i % 5) * 200, -580.0f - static_cast<float>(i / 5) * 55}, {150, 40});
+  }
   driver.Step(1);
   ScreenTextFrame full = Render(200);
   EXPECT_EQ(full.hotKeys.size(), 35u);
@@ -193,7 +205,7 @@ TEST_F(ScreenTextTest, HotKeysFollowTheTreeAndSkipReservedKeys) {
 class PressPad : public Selectable {};
 
 TEST_F(ScreenTextTest, OtherPressableControlsGetKeysLikeButtons) {
-  Node* panel = MakeBox("Machine", root, {1000, 600});
+  Node* panel = Panel("Machine", root, {1000, 600});
   MakeButton("Bet", panel, "BET +", {-300, 0});
   Node* spin = MakeBox("Spin", panel, {200, 80}, {0, 0});
   auto* pad = spin->AddComponent<PressPad>();
@@ -218,7 +230,7 @@ TEST_F(ScreenTextTest, OtherPressableControlsGetKeysLikeButtons) {
 }
 
 TEST_F(ScreenTextTest, LeavesOutWhatIsNotOnScreen) {
-  Node* panel = MakeBox("List", root, {600, 1000});
+  Node* panel = Panel("List", root, {600, 1000});
   // A viewport showing two of five rows, as a scroll list does.
   Node* viewport = MakeBox("Viewport", panel, {600, 200});
   viewport->AddComponent<Mask>();
@@ -246,9 +258,9 @@ TEST_F(ScreenTextTest, HoldersWithNothingShownDrawNoFrameAndCanvasNeighboursCove
   Node* holder = Node::Create("Holder", root);
   Node* cover = MakeBox("Cover", holder, {100, 100});
   cover->SetActive(false);
-  MakeText("Hi", MakeBox("P", root, {400, 100}), "hello", {300, 80}, {0, 0});
+  MakeText("Hi", Panel("P", root, {400, 100}), "hello", {300, 80}, {0, 0});
   // Something the platform puts on the canvas beside the UI root.
-  Node* advert = MakeBox("Advert", root->parent(), {400, 100});
+  Node* advert = Panel("Advert", root->parent(), {400, 100});
   MakeButton("Close", advert, "Close", {0, 0});
   driver.Step(1);
   ScreenTextFrame frame = Render(24);
@@ -259,14 +271,20 @@ TEST_F(ScreenTextTest, HoldersWithNothingShownDrawNoFrameAndCanvasNeighboursCove
             "┌─ Advert ─────────────┐\n"
             "│      (1) Close       │\n"
             "└──────────────────────┘\n");
+  // Shown, the holder's child is a panel of its own, under its own title; with nothing to
+  // show it draws no frame at all.
   cover->SetActive(true);
   advert->SetActive(false);
   driver.Step(1);
-  EXPECT_EQ(Render(24).Text().rfind("┌─ Holder", 0), 0u) << Render(24).Text();
+  EXPECT_EQ(Render(24).Text().find("┌─"), Render(24).Text().find("┌─ P")) << Render(24).Text();
+  cover->AddComponent<PanelTitle>()->title = "Cover";
+  MakeText("Over", cover, "over", {100, 80}, {0, 0});
+  driver.Step(1);
+  EXPECT_EQ(Render(24).Text().rfind("┌─ Cover", 0), 0u) << Render(24).Text();
 }
 
 TEST_F(ScreenTextTest, TextIsMadeSafeForATerminalAndWrapped) {
-  Node* panel = MakeBox("P", root, {1000, 400});
+  Node* panel = Panel("P", root, {1000, 400});
   MakeText("Evil", panel, "\x1b[2Jred\x07 \xff<3 <size=40>big</size>", {1000, 100}, {0, 100});
   MakeText("Long", panel, "one two three four five six seven eight nine ten", {1000, 100}, {0, -100});
   driver.Step(1);
@@ -310,10 +328,10 @@ TEST_F(ScreenTextTest, TextIsMadeSafeForATerminalAndWrapped) {
 }
 
 TEST_F(ScreenTextTest, ATooTallTreeFoldsTheLowerPanelsFirst) {
-  Node* a = MakeBox("Under", root, {800, 800});
+  Node* a = Panel("Under", root, {800, 800});
   for (int i = 0; i < 3; ++i)
     MakeText("T" + std::to_string(i), a, "a" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
-  Node* b = MakeBox("Over", root, {800, 800});
+  Node* b = Panel("Over", root, {800, 800});
   for (int i = 0; i < 3; ++i)
     MakeText("T" + std::to_string(i), b, "b" + std::to_string(i), {100, 100}, {-350, 300.0f - i * 200});
   driver.Step(1);
@@ -339,6 +357,104 @@ TEST_F(ScreenTextTest, SaysSoWithoutAUiRoot) {
   ASSERT_EQ(frame.lines.size(), 1u);
   EXPECT_NE(frame.lines[0].find("Canvas/UIRoot"), std::string::npos);
   EXPECT_TRUE(frame.hotKeys.empty());
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST_F(ScreenTextTest, KeysStayWhileAPopUpOpensAndWhatItCoversShowsNone) {
+  Node* lobby = Panel("Lobby", root, {1000, 1800});
+  MakeButton("Settings", lobby, "Settings", {300, 800});
+  MakeButton("Play", lobby, "Play", {0, 0});
+  HotKeyBook book;
+  auto render = [&] {
+    ScreenTextOptions o;
+    o.width = 60;
+    o.keyBook = &book;
+    return ScreenText::Render(&driver.world(), o);
+  };
+  driver.Step(1);
+  ScreenTextFrame before = render();
+  EXPECT_EQ(before.Find('1')->label, "Settings");
+  EXPECT_EQ(before.Find('2')->label, "Play");
+
+  // An advert over the lobby takes the next free key; then a pop-up that covers the whole
+  // screen opens under the advert: the advert keeps its key, the lobby's keys do nothing.
+  Node* advert = Panel("Advert", root->parent(), {400, 200}, {0, -600});
+  MakeButton("Close", advert, "Close", {0, 0});
+  driver.Step(1);
+  ASSERT_EQ(render().Find('3')->label, "Close");
+  Node* terms = Panel("Terms", root, {0, 0});
+  terms->SetAnchors({0, 0}, {1, 1});
+  MakeButton("Accept", terms, "Accept", {0, -600});
+  driver.Step(1);
+  ScreenTextFrame covered = render();
+  EXPECT_EQ(covered.Find('3')->label, "Close") << covered.Text();
+  EXPECT_FALSE(covered.Find('1')->interactable);
+  EXPECT_FALSE(covered.Find('2')->interactable);
+  EXPECT_EQ(covered.Find('4'), nullptr) << "a covered control takes no key";
+  EXPECT_NE(covered.Text().find("(-) Settings"), std::string::npos) << covered.Text();
+  EXPECT_NE(covered.Text().find("(-) Accept"), std::string::npos) << "the advert covers the terms' button";
+
+  // The advert closes: the terms take the lowest free key; the lobby keeps its own.
+  advert->SetActive(false);
+  driver.Step(1);
+  ScreenTextFrame terms1 = render();
+  EXPECT_EQ(terms1.Find('3')->label, "Accept") << terms1.Text();
+  EXPECT_FALSE(terms1.Find('1')->interactable);
+  // Accepted: the lobby's keys work again, the same as before.
+  terms->SetActive(false);
+  driver.Step(1);
+  ScreenTextFrame after = render();
+  EXPECT_TRUE(after.Find('1')->interactable);
+  EXPECT_EQ(after.Find('1')->label, "Settings");
+  EXPECT_EQ(after.Find('2')->label, "Play");
+  EXPECT_EQ(after.Find('3'), nullptr);
+}
+
+TEST_F(ScreenTextTest, APanelWithoutATitleIsFramedWithoutOne) {
+  Node* panel = MakeBox("SomeControllerUI", root, {400, 100});
+  MakeText("Hi", panel, "hello", {300, 80}, {0, 0});
+  driver.Step(1);
+  const std::string text = Render(24).Text();
+  EXPECT_EQ(text.find("SomeControllerUI"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("┌──────────────────────┐", 0), 0u) << text;
+}
+
+TEST_F(ScreenTextTest, AGridDrawsTheLabelNearestEachCellAndItsMarksAndNotes) {
+  Node* machine = Panel("Machine", root, {1000, 1000});
+  Node* window = MakeBox("Window", machine, {300, 200});
+  window->GetComponent<Image>()->SetEnabled(false);
+  window->AddComponent<Mask>();
+  auto* grid = window->AddComponent<CellGrid>();
+  grid->columns = 3;
+  grid->rows = 2;
+  grid->cellWidth = 7;
+  // Symbols a little off their cells' centres, as on a reel that is still moving; one above
+  // the window (masked) and one nearer a cell than another.
+  auto symbol = [&](const std::string& label, Vector2 pos) {
+    MakeBox(label, window, {90, 90}, pos)->GetComponent<Image>()->sprite = Labelled(label);
+  };
+  symbol("7", {-100, 60});
+  symbol("BAR", {5, 45});
+  symbol("far", {30, 20});
+  symbol("WILD", {100, -50});
+  symbol("hidden", {0, 150});
+  grid->marked = {0, 5};
+  grid->notes = {"Paid: line 1"};
+  driver.Step(1);
+  const std::string text = Render(40).Text();
+  EXPECT_NE(text.find("┌───────┬───────┬───────┐"), std::string::npos) << text;
+  EXPECT_NE(text.find("│  *7*  │  BAR  │       │"), std::string::npos) << text;
+  EXPECT_NE(text.find("├───────┼───────┼───────┤"), std::string::npos) << text;
+  EXPECT_NE(text.find("│       │       │*WILD* │"), std::string::npos) << text;
+  EXPECT_NE(text.find("└───────┴───────┴───────┘"), std::string::npos) << text;
+  EXPECT_NE(text.find("Paid: line 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden"), std::string::npos);
+  EXPECT_EQ(text.find("far"), std::string::npos);
 }
 
 }  // namespace

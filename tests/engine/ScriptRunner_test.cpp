@@ -21,6 +21,7 @@
 #include "vantor/ui/Controls.h"
 #include "vantor/ui/Input.h"
 #include "vantor/ui/RectTransform.h"
+#include "vantor/ui/TextHints.h"
 
 namespace vantor {
 namespace {
@@ -89,6 +90,7 @@ class ScriptRunnerTest : public ::testing::Test {
     StatusLine::Reset();
     Node* root = Canvas::CreateRoot()->Find("UIRoot");
     panel = MakeBox("WelcomeUI", root, {800, 600});
+    panel->AddComponent<PanelTitle>()->title = "WelcomeUI";
     Node* content = Node::Create("Content", panel);
     RectTransform::Stretch(*content);
     accept = AddButton(content, "Accept", {-200, 0}, log);
@@ -336,7 +338,9 @@ TEST(FrontMainTest, ParsesTheCommandLineAndSetsTheGameUpOnce) {
   auto setup = [&setups] {
     ++setups;
     Node* root = Canvas::CreateRoot()->Find("UIRoot");
-    MakeBox("Hello", root, {100, 100})->AddComponent<Text>()->text = "hello";
+    Node* hello = MakeBox("Hello", root, {100, 100});
+    hello->AddComponent<Text>()->text = "hello";
+    hello->AddComponent<PanelTitle>()->title = "Hello";
   };
   std::string printed;
   EXPECT_EQ(run({"tarnwick", "--headless", "--script", path, "--width", "30"}, setup, &printed), 0);

@@ -670,8 +670,16 @@ std::string TitleOf(Node* panel) {
   return title;
 }
 
+// A node that only holds panels (the tip layer): nothing of its own to show or title, and
+// children that are shown.
 bool IsLayer(Node* node) {
-  return !node->GetComponent<Image>() && !node->GetComponent<CanvasGroup>() && !node->GetComponent<PanelTitle>();
+  if (node->GetComponent<Graphic>() || node->GetComponent<CanvasGroup>() || node->GetComponent<PanelTitle>() ||
+      node->GetComponent<Selectable>())
+    return false;
+  for (Node* child : node->children()) {
+    if (child->activeSelf()) return true;
+  }
+  return false;
 }
 
 }  // namespace
