@@ -36,7 +36,7 @@ class TerminalFrontTest : public ::testing::Test {
                                  "-g", "remain-on-exit", "on"});
     ASSERT_EQ(started.status, 0) << "tmux did not start";
     bool shown =
-        TmuxSession::Within(10, [&] { return tmux.Screen().find("┌─ LoadingUI") != std::string::npos; });
+        TmuxSession::Within(10, [&] { return tmux.Screen().find("┌─ Loading") != std::string::npos; });
     ASSERT_TRUE(shown) << tmux.Screen();
   }
 
@@ -50,7 +50,7 @@ TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
   EXPECT_NE(tmux.Screen().find("q/F10 quit"), std::string::npos) << tmux.Screen();
   // A first run: the lobby and the terms over it once the loading bar has filled.
   ASSERT_TRUE(TmuxSession::Within(15, [&] {
-    return tmux.Screen().find("┌─ WelcomeUI") != std::string::npos;
+    return tmux.Screen().find("┌─ Welcome") != std::string::npos;
   })) << tmux.Screen();
   // The hot keys follow the buttons on screen, the lobby's first (its machine list may still be
   // gliding to the remembered page): read them off the screen once it has settled. `from`
@@ -77,23 +77,23 @@ TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
   };
   // The start-up interstitial shows over the lobby; the player closes it first.
   ASSERT_TRUE(TmuxSession::Within(15, [&] {
-    return tmux.Screen().find("┌─ SimulatedAd") != std::string::npos;
+    return tmux.Screen().find("┌─ Advert") != std::string::npos;
   })) << tmux.Screen();
-  const std::string adClose = settledKey("Close", "┌─ SimulatedAd");
+  const std::string adClose = settledKey("Close", "┌─ Advert");
   ASSERT_FALSE(adClose.empty()) << tmux.Screen();
   tmux.Tmux({"send-keys", "-t", "game", adClose});
   ASSERT_TRUE(TmuxSession::Within(10, [&] {
     const std::string now = tmux.Screen();
-    return now.find("┌─ SimulatedAd") == std::string::npos && now.find("┌─ AdsSuperManager") == std::string::npos;
+    return now.find("┌─ Advert") == std::string::npos && now.find("┌─ AdsSuperManager") == std::string::npos;
   })) << tmux.Screen();
-  const std::string closeKey = settledKey("Close", "┌─ WelcomeUI");
+  const std::string closeKey = settledKey("Close", "┌─ Welcome");
   ASSERT_FALSE(closeKey.empty()) << tmux.Screen();
-  EXPECT_FALSE(keyOf("Accept", "┌─ WelcomeUI").empty()) << tmux.Screen();
+  EXPECT_FALSE(keyOf("Accept", "┌─ Welcome").empty()) << tmux.Screen();
 
   // A key no button has only says so; the game goes on.
   tmux.Tmux({"send-keys", "-t", "game", "z"});
   EXPECT_TRUE(TmuxSession::Within(10, [&] {
-    return tmux.Screen().find("no button has the key z") != std::string::npos;
+    return tmux.Screen().find("No button has the key z") != std::string::npos;
   })) << tmux.Screen();
   EXPECT_FALSE(tmux.PaneDead());
 
@@ -113,7 +113,7 @@ TEST_F(TerminalFrontTest, TheQuitKeyEndsTheGameAndRestoresTheTerminal) {
   ASSERT_TRUE(tmux.Ended(status)) << tmux.Screen();
   EXPECT_TRUE(status.empty() || status == "0") << status;
   // Left the alternate screen: the game's frame is gone from the pane.
-  EXPECT_EQ(tmux.Screen().find("┌─ LoadingUI"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("┌─ Loading"), std::string::npos) << tmux.Screen();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // End to end: the built `tarnwick` in a real terminal (a detached tmux session), played as a
-// person would: close the start-up advert, accept the terms, collect the daily bonus, watch
-// the coins change, and leave through the quit dialog. Hot keys are read off the screen.
-// This test waits on the wall clock (bounded, generously), because it watches another process.
+// person would, reading the screen: the first run's advert, terms and daily bonus under the
+// titles a player knows them by, keys that stay put while another panel opens, presses that
+// are dropped rather than queued, and the quit dialog. Hot keys are read off the screen.
+// Runs that need a played first start get it from the headless driver in a moment. These
+// tests wait on the wall clock (bounded), because they watch another process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "engine/EngineTestSupport.h"
@@ -14,66 +17,135 @@ namespace {
 
 using termtest::Within;
 
-TEST(LobbyTerminalTest, AdvertTermsDailyBonusCoinsAndQuitDialog) {
-  if (!termtest::OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
-  const std::string binary = std::string(TARNWICK_BINARY_DIR) + "/tarnwick";
-  ASSERT_TRUE(std::filesystem::exists(binary)) << "build the tarnwick executable first: " << binary;
-  vantor::testing::TempFolder data;
-  termtest::TmuxSession tmux;
-  // Tall enough for the lobby and a pop-up over it.
-  termtest::Outcome started = tmux.Tmux({"new-session", "-d", "-s", "game", "-x", "100", "-y", "48", "env",
-                                      "TARNWICK_DATA_DIR=" + data.path().string(), binary, ";", "set-option",
-                                      "-g", "remain-on-exit", "on"});
-  ASSERT_EQ(started.status, 0) << "tmux did not start";
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ LevelMapUI"); })) << tmux.Screen();
-
-  // The start-up interstitial over the lobby (the advert stand-in always serves one) and, a
-  // moment later, the terms under it. Once both are up the keys stay put; the player closes
-  // the advert (pressing again if a key shifted under the first press).
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ SimulatedAd") && tmux.Shows("┌─ WelcomeUI"); }))
-      << tmux.Screen();
-  bool adClosed = false;
-  for (int attempt = 0; attempt < 3 && !adClosed; ++attempt) {
-    const std::string close = tmux.SettledKey("Close", "SimulatedAd");
-    ASSERT_FALSE(close.empty()) << tmux.Screen();
-    tmux.Send(close);
-    adClosed = Within(10, [&] { return !tmux.Shows("┌─ SimulatedAd"); });
+class LobbyTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!termtest::OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+    binary_ = std::string(TARNWICK_BINARY_DIR) + "/tarnwick";
+    ASSERT_TRUE(std::filesystem::exists(binary_)) << "build the tarnwick executable first: " << binary_;
   }
-  ASSERT_TRUE(adClosed) << tmux.Screen();
+  void Start(int width = 100, int height = 48) {
+    termtest::Outcome started =
+        tmux_.Tmux({"new-session", "-d", "-s", "game", "-x", std::to_string(width), "-y", std::to_string(height),
+                    "env", "TARNWICK_DATA_DIR=" + data_.path().string(), binary_, ";", "set-option", "-g",
+                    "remain-on-exit", "on"});
+    ASSERT_EQ(started.status, 0) << "tmux did not start";
+  }
+  // Closes the start-up advert once it is up (pressing again when the first press came too
+  // quick, as a player would).
+  void CloseAdvert() {
+    ASSERT_TRUE(Within(8, [&] { return tmux_.Shows("┌─ Advert"); })) << tmux_.Screen();
+    for (int attempt = 0; attempt < 3 && tmux_.Shows("┌─ Advert"); ++attempt) {
+      const std::string close = tmux_.SettledKey("Close", "Advert", 3);
+      if (!close.empty()) tmux_.Send(close);
+      Within(1.5, [&] { return !tmux_.Shows("┌─ Advert"); });
+    }
+    ASSERT_FALSE(tmux_.Shows("┌─ Advert")) << tmux_.Screen();
+  }
+  // The machine shown in the middle of the lobby's list ("Five Times Pay").
+  std::string MiddleMachine() const {
+    std::smatch found;
+    const std::string screen = tmux_.Screen();
+    return std::regex_search(screen, found, std::regex("\\([0-9a-z-]\\) ((?!Previous|Next)[^()]+?) machine  "))
+               ? found[1].str()
+               : std::string();
+  }
 
-  // A first run: the terms.
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ WelcomeUI"); })) << tmux.Screen();
-  const std::string accept = tmux.SettledKey("Accept", "WelcomeUI");
-  ASSERT_FALSE(accept.empty()) << tmux.Screen();
-  EXPECT_TRUE(tmux.Shows("3,000")) << "the new player's coins in the top bar\n" << tmux.Screen();
-  tmux.Send(accept);
+  std::string binary_;
+  vantor::testing::TempFolder data_;
+  termtest::TmuxSession tmux_;
+};
 
-  // Then the daily bonus; its collect button takes its key once the reveal has ended.
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ DailyBounsUI"); })) << tmux.Screen();
-  EXPECT_FALSE(tmux.Shows("┌─ WelcomeUI")) << tmux.Screen();
-  const std::string collect = tmux.SettledKey("Collect", "DailyBounsUI");
-  ASSERT_FALSE(collect.empty()) << tmux.Screen();
-  tmux.Send(collect);
-  ASSERT_TRUE(Within(20, [&] { return !tmux.Shows("┌─ DailyBounsUI") && tmux.Shows("3,500"); }))
-      << "the coins counted up in the top bar\n"
-      << tmux.Screen();
-  EXPECT_FALSE(tmux.Shows("3,000")) << tmux.Screen();
-  EXPECT_FALSE(tmux.PaneDead());
+TEST_F(LobbyTerminalTest, FirstRunTitlesThePanelsAndKeepsTheAdvertsKeyWhileTheTermsOpen) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(Within(8, [&] { return tmux_.Shows("┌─ Lobby") && tmux_.Shows("┌─ Advert"); })) << tmux_.Screen();
+  const std::string close = tmux_.KeyOf("Close", "Advert");
+  ASSERT_FALSE(close.empty()) << tmux_.Screen();
+  // The terms open under the advert: the advert's key stays what it was, and what the
+  // pop-ups cover shows no key.
+  ASSERT_TRUE(Within(5, [&] { return tmux_.Shows("┌─ Welcome"); })) << tmux_.Screen();
+  const std::string screen = tmux_.Screen();
+  EXPECT_EQ(tmux_.KeyOf("Close", "Advert"), close) << screen;
+  EXPECT_NE(screen.find("(-) Settings"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("(-) Accept"), std::string::npos) << screen;
+  // Titles a player knows; no class names, empty frames or picture names.
+  for (const char* leak : {"LevelMapUI", "SimulatedAd", "WelcomeUI", "AdsSuperManager", "TipManagerUI", "Shade",
+                           "Box", "┌──────"})
+    EXPECT_EQ(screen.find(leak), std::string::npos) << leak << "\n" << screen;
 
-  // The back key (Escape) opens the quit dialog; its Quit button ends the game.
-  tmux.Send("Escape");
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ QuitUI"); })) << tmux.Screen();
-  const std::string quit = tmux.SettledKey("Quit", "QuitUI");
-  ASSERT_FALSE(quit.empty()) << tmux.Screen();
-  tmux.Send(quit);
-  ASSERT_TRUE(Within(20, [&] { return tmux.PaneDead(); })) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(CloseAdvert());
+  const std::string accept = tmux_.SettledKey("Accept", "Welcome", 5);
+  ASSERT_FALSE(accept.empty()) << tmux_.Screen();
+  EXPECT_NE(tmux_.Screen().find("(-) Settings"), std::string::npos) << "the terms cover the lobby";
+  tmux_.Send("q");
   std::string status;
-  Within(5, [&] { return !(status = tmux.ExitStatus()).empty(); });
+  ASSERT_TRUE(tmux_.Ended(status)) << tmux_.Screen();
   EXPECT_TRUE(status.empty() || status == "0") << status;
-  // The quit saved the account: its file holds the player's records.
-  EXPECT_TRUE(std::filesystem::exists(data.path() / "tarnwick" / "GameData" / "AccountData" / "Guest" /
+}
+
+TEST_F(LobbyTerminalTest, TheDailyBonusShowsEachDayOnceAndCountsTheCoinsUp) {
+  ASSERT_TRUE(termtest::PlayFirstRunHeadless(binary_, data_.path().string(), false));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(CloseAdvert());
+  ASSERT_TRUE(Within(5, [&] { return tmux_.Shows("┌─ Daily Bonus"); })) << tmux_.Screen();
+  const std::string collect = tmux_.SettledKey("Collect", "Daily Bonus", 6);
+  ASSERT_FALSE(collect.empty()) << tmux_.Screen();
+  const std::string screen = tmux_.Screen();
+  // One picture a day: today's gift open, the days to come wrapped.
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = screen.find(what); at != std::string::npos; at = screen.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Open gift"), 1u) << screen;
+  EXPECT_EQ(count("Wrapped gift"), 4u) << screen;
+  EXPECT_NE(screen.find("3,000"), std::string::npos) << screen;
+  tmux_.Send(collect);
+  ASSERT_TRUE(Within(5, [&] { return !tmux_.Shows("┌─ Daily Bonus") && tmux_.Shows("3,500"); })) << tmux_.Screen();
+  tmux_.Send("q");
+  std::string status;
+  ASSERT_TRUE(tmux_.Ended(status)) << tmux_.Screen();
+  EXPECT_TRUE(status.empty() || status == "0") << status;
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / "tarnwick" / "GameData" / "AccountData" / "Guest" /
                                       "gameData.gb"));
-  EXPECT_TRUE(std::filesystem::exists(data.path() / "tarnwick" / "PlayerPrefs.json"));
+}
+
+TEST_F(LobbyTerminalTest, QuickPressesAreDroppedWhileOneIsGoingOn) {
+  ASSERT_TRUE(termtest::PlayFirstRunHeadless(binary_, data_.path().string()));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(CloseAdvert());
+  const std::string next = tmux_.SettledKey("Next machine", "Lobby", 5);
+  const std::string previous = tmux_.KeyOf("Previous machine", "Lobby");
+  ASSERT_FALSE(next.empty()) << tmux_.Screen();
+  const std::string first = MiddleMachine();
+  ASSERT_FALSE(first.empty()) << tmux_.Screen();
+  // Eight presses at once: one pages the list, the others come while it is carried out.
+  tmux_.Send(std::string(8, next[0]));
+  ASSERT_TRUE(Within(3, [&] { return !MiddleMachine().empty() && MiddleMachine() != first; })) << tmux_.Screen();
+  const std::string second = tmux_.SettledKey("Next machine", "Lobby", 3).empty() ? "" : MiddleMachine();
+  // One press back shows the first machine again: the list moved by one page only.
+  tmux_.Send(previous);
+  EXPECT_TRUE(Within(3, [&] { return MiddleMachine() == first; })) << "after " << second << "\n" << tmux_.Screen();
+  tmux_.Send("q");
+  std::string status;
+  ASSERT_TRUE(tmux_.Ended(status)) << tmux_.Screen();
+}
+
+TEST_F(LobbyTerminalTest, TheBackKeyOpensTheQuitDialogWhoseQuitEndsTheGame) {
+  ASSERT_TRUE(termtest::PlayFirstRunHeadless(binary_, data_.path().string()));
+  ASSERT_NO_FATAL_FAILURE(Start(80, 24));
+  ASSERT_NO_FATAL_FAILURE(CloseAdvert());
+  ASSERT_TRUE(Within(3, [&] { return tmux_.Shows("Esc back"); })) << tmux_.Screen();
+  ASSERT_TRUE(tmux_.Settled());
+  tmux_.Send("Escape");
+  ASSERT_TRUE(Within(5, [&] { return tmux_.Shows("┌─ Quit"); })) << tmux_.Screen();
+  const std::string quit = tmux_.SettledKey("Quit", "Quit", 5);
+  ASSERT_FALSE(quit.empty()) << tmux_.Screen();
+  tmux_.Send(quit);
+  std::string status;
+  ASSERT_TRUE(tmux_.Ended(status)) << tmux_.Screen();
+  EXPECT_TRUE(status.empty() || status == "0") << status;
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / "tarnwick" / "PlayerPrefs.json"));
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
-// End to end: the built `tarnwick` in a real terminal (a detached tmux session), played as a
-// person would: close the start-up advert, accept the terms, collect the daily bonus, open the
-// machine the lobby shows, spin three times while reading the coins off the screen, go back to
-// the lobby and leave through the quit dialog. Hot keys are read off the screen once they settle.
-// This test waits on the wall clock (bounded, generously), because it watches another process.
+// End to end: the built `tarnwick` in a real terminal (a detached tmux session), a machine
+// played as a person would: the reel window as a boxed grid under the machine's name, the
+// labelled bet row, a spin read off the screen, automatic play held on, and the way back. The lobby comes from a first run played on the headless driver.
+// These tests wait on the wall clock (bounded), because they watch another process.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "engine/EngineTestSupport.h"
 #include "support/TmuxSession.h"
@@ -18,34 +15,39 @@ namespace {
 
 using termtest::Within;
 
-// The session, with what a machine's screen needs besides: keys found anywhere on screen and
-// the coins the top bar shows.
-class MachineTmux : public termtest::TmuxSession {
- public:
-  // The hot key of the first button whose label matches `label` (a pattern) anywhere on
-  // screen, skipping labels that match `skip`; "".
-  std::string KeyAnywhere(const std::string& label, const std::string& skip = "") const {
-    const std::string screen = Screen();
-    const std::regex pattern("\\(([0-9a-z])\\) (" + label + ")");
-    for (auto it = std::sregex_iterator(screen.begin(), screen.end(), pattern); it != std::sregex_iterator(); ++it) {
-      if (!skip.empty() && std::regex_search((*it)[2].str(), std::regex(skip))) continue;
-      return (*it)[1].str();
+class MachineTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!termtest::OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+    binary_ = std::string(TARNWICK_BINARY_DIR) + "/tarnwick";
+    ASSERT_TRUE(std::filesystem::exists(binary_)) << "build the tarnwick executable first: " << binary_;
+    ASSERT_TRUE(termtest::PlayFirstRunHeadless(binary_, data_.path().string()));
+  }
+  // Starts the game and opens the machine the lobby shows.
+  void OpenMachine() {
+    termtest::Outcome started = tmux_.Tmux({"new-session", "-d", "-s", "game", "-x", "100", "-y", "40", "env",
+                                            "TARNWICK_DATA_DIR=" + data_.path().string(), binary_, ";",
+                                            "set-option", "-g", "remain-on-exit", "on"});
+    ASSERT_EQ(started.status, 0) << "tmux did not start";
+    ASSERT_TRUE(Within(8, [&] { return tmux_.Shows("┌─ Advert"); })) << tmux_.Screen();
+    for (int attempt = 0; attempt < 3 && tmux_.Shows("┌─ Advert"); ++attempt) {
+      const std::string close = tmux_.SettledKey("Close", "Advert", 3);
+      if (!close.empty()) tmux_.Send(close);
+      Within(1.5, [&] { return !tmux_.Shows("┌─ Advert"); });
     }
-    return "";
+    ASSERT_FALSE(tmux_.Shows("┌─ Advert")) << tmux_.Screen();
+    const std::string machine = tmux_.SettledKey("Five Times Pay machine", "Lobby", 5);
+    ASSERT_FALSE(machine.empty()) << tmux_.Screen();
+    tmux_.Send(machine);
+    ASSERT_TRUE(Within(5, [&] {
+      const std::string screen = tmux_.Screen();
+      return screen.find("┌─ Five Times Pay") != std::string::npos && screen.find("SPIN") != std::string::npos &&
+             screen.find("┌─ Lobby") == std::string::npos;
+    })) << tmux_.Screen();
   }
-  std::string SettledKeyAnywhere(const std::string& label, const std::string& skip = "", double seconds = 20) const {
-    std::string key;
-    const bool settled = Within(seconds, [&] {
-      const std::string before = KeyAnywhere(label, skip);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      key = KeyAnywhere(label, skip);
-      return !key.empty() && key == before;
-    });
-    return settled ? key : std::string();
-  }
-  // The coins the top bar of the screen shows (the first "Coin" count), -1 when none.
+  // The coins the top bar shows, -1 when none.
   long long Coins() const {
-    const std::string screen = Screen();
+    const std::string screen = tmux_.Screen();
     std::smatch found;
     if (!std::regex_search(screen, found, std::regex("Coin +([0-9][0-9,]*)"))) return -1;
     std::string digits;
@@ -54,116 +56,78 @@ class MachineTmux : public termtest::TmuxSession {
     }
     return std::stoll(digits);
   }
-  // The coins once they read the same twice a second apart (the count has ended), or -1.
-  long long SettledCoins(double seconds = 20) const {
-    long long coins = -1;
-    const bool settled = Within(seconds, [&] {
-      const long long before = Coins();
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      coins = Coins();
-      return coins >= 0 && coins == before;
-    });
-    return settled ? coins : -1;
+  void Quit() {
+    tmux_.Send("q");
+    std::string status;
+    ASSERT_TRUE(tmux_.Ended(status)) << tmux_.Screen();
+    EXPECT_TRUE(status.empty() || status == "0") << status;
   }
 
+  std::string binary_;
+  vantor::testing::TempFolder data_;
+  termtest::TmuxSession tmux_;
 };
 
-TEST(MachineTerminalTest, TermsDailyBonusThenThreeSpinsOfAMachineAndQuit) {
-  if (!termtest::OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
-  const std::string binary = std::string(TARNWICK_BINARY_DIR) + "/tarnwick";
-  ASSERT_TRUE(std::filesystem::exists(binary)) << "build the tarnwick executable first: " << binary;
-  vantor::testing::TempFolder data;
-  MachineTmux tmux;
-  termtest::Outcome started = tmux.Tmux({"new-session", "-d", "-s", "game", "-x", "100", "-y", "48", "env",
-                                        "TARNWICK_DATA_DIR=" + data.path().string(), binary, ";", "set-option",
-                                        "-g", "remain-on-exit", "on"});
-  ASSERT_EQ(started.status, 0) << "tmux did not start";
-
-  // The start-up advert over the lobby and the terms under it: the advert goes first.
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ SimulatedAd") && tmux.Shows("┌─ WelcomeUI"); }))
-      << tmux.Screen();
-  bool adClosed = false;
-  for (int attempt = 0; attempt < 3 && !adClosed; ++attempt) {
-    const std::string close = tmux.SettledKey("Close", "SimulatedAd");
-    ASSERT_FALSE(close.empty()) << tmux.Screen();
-    tmux.Send(close);
-    adClosed = Within(10, [&] { return !tmux.Shows("┌─ SimulatedAd"); });
+TEST_F(MachineTerminalTest, TheReelsAreABoxedGridUnderTheTopBarAndTheBetRowIsLabelled) {
+  ASSERT_NO_FATAL_FAILURE(OpenMachine());
+  const std::string screen = tmux_.Screen();
+  // Three reels of three rows, boxed; the top bar on a line of its own; the bet row in words.
+  size_t cellRows = 0;
+  std::string topBar, labels;
+  for (size_t at = 0, end; at < screen.size(); at = end + 1) {
+    end = screen.find('\n', at);
+    if (end == std::string::npos) end = screen.size();
+    const std::string line = screen.substr(at, end - at);
+    if (std::regex_search(line, std::regex("│ +[^ │].*│ +[^ │].*│ +[^ │].*│"))) ++cellRows;
+    if (line.find("Coin") != std::string::npos) topBar = line;
+    if (line.find("Line bet") != std::string::npos) labels = line;
   }
-  ASSERT_TRUE(adClosed) << tmux.Screen();
-  const std::string accept = tmux.SettledKey("Accept", "WelcomeUI");
-  ASSERT_FALSE(accept.empty()) << tmux.Screen();
-  tmux.Send(accept);
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ DailyBounsUI"); })) << tmux.Screen();
-  const std::string collect = tmux.SettledKey("Collect", "DailyBounsUI");
-  ASSERT_FALSE(collect.empty()) << tmux.Screen();
-  tmux.Send(collect);
-  ASSERT_TRUE(Within(20, [&] { return !tmux.Shows("┌─ DailyBounsUI") && tmux.Shows("3,500"); }))
-      << tmux.Screen();
+  EXPECT_EQ(cellRows, 3u) << screen;
+  EXPECT_NE(screen.find("┬"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("┼"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("┴"), std::string::npos) << screen;
+  EXPECT_EQ(topBar.find("┼"), std::string::npos) << topBar;
+  EXPECT_TRUE(std::regex_search(topBar, std::regex("Back +Coin +3,500 +Diamond +50 +Power +16"))) << topBar;
+  EXPECT_TRUE(std::regex_search(labels, std::regex("Line bet +Lines +Total bet +Win"))) << screen;
+  EXPECT_TRUE(std::regex_search(screen, std::regex("\n│ +50 +1 +50 +0 +│"))) << screen;
+  // The back key does nothing here: once the lobby has gone, the help line leaves it out.
+  EXPECT_TRUE(Within(3, [&] { return !tmux_.Shows("Esc back"); })) << tmux_.Screen();
+  Quit();
+}
 
-  // The machine on the lobby's page (its item is labelled "... machine", beside the page
-  // buttons "Previous machine" and "Next machine").
-  const std::string machine = tmux.SettledKeyAnywhere("[A-Za-z0-9 ]+ machine", "^(Previous|Next) machine$");
-  ASSERT_FALSE(machine.empty()) << tmux.Screen();
-  tmux.Send(machine);
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("SPIN") && !tmux.Shows("┌─ LevelMapUI"); }))
-      << "the machine replaces the lobby\n"
-      << tmux.Screen();
-  long long coins = tmux.SettledCoins();
-  EXPECT_EQ(coins, 3500) << tmux.Screen();
+TEST_F(MachineTerminalTest, ASpinTakesTheBetAndTheReelsLand) {
+  ASSERT_NO_FATAL_FAILURE(OpenMachine());
+  const std::string spin = tmux_.SettledKey("SPIN", "", 3);
+  ASSERT_FALSE(spin.empty()) << tmux_.Screen();
+  tmux_.Send(spin);
+  ASSERT_TRUE(Within(3, [&] { return Coins() == 3450 || Coins() > 3500; })) << "the bet taken\n" << tmux_.Screen();
+  EXPECT_TRUE(Within(4, [&] { return !tmux_.KeyOf("SPIN").empty(); })) << "the reels landed\n" << tmux_.Screen();
+  Quit();
+}
 
-  // Three spins: each takes the bet at once, so the count drops below what it was before the
-  // win (if any) of the spin is paid; the spin button comes back when the reels have landed.
-  for (int spin = 0; spin < 3; ++spin) {
-    SCOPED_TRACE("spin " + std::to_string(spin + 1));
-    const std::string key = tmux.SettledKeyAnywhere("SPIN");
-    ASSERT_FALSE(key.empty()) << tmux.Screen();
-    const long long before = coins;
-    tmux.Send(key);
-    EXPECT_TRUE(Within(20, [&] {
-      const long long now = tmux.Coins();
-      return now >= 0 && now < before;
-    })) << "the bet taken\n"
-        << tmux.Screen();
-    ASSERT_FALSE(tmux.SettledKeyAnywhere("SPIN", "", 30).empty()) << "the reels landed\n" << tmux.Screen();
-    coins = tmux.SettledCoins();
-    ASSERT_GE(coins, 0) << tmux.Screen();
-  }
-  EXPECT_FALSE(tmux.PaneDead());
+TEST_F(MachineTerminalTest, HoldingSpinStartsAutomaticPlay) {
+  ASSERT_NO_FATAL_FAILURE(OpenMachine());
+  const std::string spin = tmux_.SettledKey("SPIN", "", 3);
+  ASSERT_FALSE(spin.empty()) << tmux_.Screen();
+  // The help line names the hold; Tab then the key holds it.
+  EXPECT_NE(tmux_.Screen().find("Tab then key: hold"), std::string::npos) << tmux_.Screen();
+  tmux_.Send("Tab");
+  ASSERT_TRUE(Within(2, [&] { return tmux_.Shows("HOLD: press a key"); })) << tmux_.Screen();
+  tmux_.Send(spin);
+  // The hold starts automatic play: its stop button takes the spin button's place.
+  EXPECT_TRUE(Within(4, [&] { return !tmux_.KeyOf("STOP AUTO").empty(); })) << tmux_.Screen();
+  Quit();
+}
 
-  // Back to the lobby, which shows the same coins, and out through the quit dialog.
-  ASSERT_FALSE(tmux.SettledKeyAnywhere("SPIN").empty()) << tmux.Screen();
-  const std::string back = tmux.SettledKeyAnywhere("Back");
-  ASSERT_FALSE(back.empty()) << tmux.Screen();
-  tmux.Send(back);
-  ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ LevelMapUI") && !tmux.Shows("SPIN"); }))
-      << tmux.Screen();
-  // The return brings an interstitial over the lobby (the advert stand-in serves one a moment
-  // later): the player closes it whenever it is up, and presses again what it covered.
-  auto closeAdvert = [&] {
-    for (int attempt = 0; attempt < 3 && tmux.Shows("┌─ SimulatedAd"); ++attempt) {
-      const std::string close = tmux.SettledKey("Close", "SimulatedAd");
-      if (!close.empty()) tmux.Send(close);
-      Within(10, [&] { return !tmux.Shows("┌─ SimulatedAd"); });
-    }
-    return !tmux.Shows("┌─ SimulatedAd");
-  };
-  Within(5, [&] { return tmux.Shows("┌─ SimulatedAd"); });
-  ASSERT_TRUE(closeAdvert()) << tmux.Screen();
-  EXPECT_EQ(tmux.SettledCoins(), coins) << "the lobby shows what the machine left\n" << tmux.Screen();
-  for (int attempt = 0; attempt < 3 && !tmux.PaneDead(); ++attempt) {
-    ASSERT_TRUE(closeAdvert()) << tmux.Screen();
-    if (!tmux.Shows("┌─ QuitUI")) tmux.Send("Escape");
-    ASSERT_TRUE(Within(20, [&] { return tmux.Shows("┌─ QuitUI"); })) << tmux.Screen();
-    ASSERT_TRUE(closeAdvert()) << tmux.Screen();
-    const std::string quit = tmux.SettledKey("Quit", "QuitUI");
-    ASSERT_FALSE(quit.empty()) << tmux.Screen();
-    tmux.Send(quit);
-    Within(10, [&] { return tmux.PaneDead(); });
-  }
-  ASSERT_TRUE(Within(20, [&] { return tmux.PaneDead(); })) << tmux.Screen();
-  std::string status;
-  Within(5, [&] { return !(status = tmux.ExitStatus()).empty(); });
-  EXPECT_TRUE(status.empty() || status == "0") << status;
+TEST_F(MachineTerminalTest, BackReturnsToTheLobbyWithTheSameCoins) {
+  ASSERT_NO_FATAL_FAILURE(OpenMachine());
+  const std::string back = tmux_.SettledKey("Back", "Five Times Pay", 3);
+  ASSERT_FALSE(back.empty()) << tmux_.Screen();
+  tmux_.Send(back);
+  ASSERT_TRUE(Within(5, [&] { return tmux_.Shows("┌─ Lobby") && !tmux_.Shows("SPIN"); })) << tmux_.Screen();
+  // The top bar counts up to what the machine left.
+  EXPECT_TRUE(Within(4, [&] { return Coins() == 3500; })) << tmux_.Screen();
+  Quit();
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(StartFailure, AnUnreadableTableDefinitionStopsTheGameWithItsReason) {
     EXPECT_NE(run.out.find("The game cannot start"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("GameData/ExcleTable/Config: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(c.fault), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("LevelMapUI"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("┌─ Lobby"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("LoadUI"), std::string::npos) << run.out;
     // On standard error: the same reason as the program's last word.
     const std::string last = "tarnwick: the game cannot start: GameData/ExcleTable/Config: ";
@@ -125,7 +125,7 @@ TEST(StartFailure, AnUnreadableTableDefinitionStopsTheGameWithItsReason) {
   const GameRun run = RunGame(folder.path(), folder.path() / "res", "wait 8\nshow\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("The game cannot start"), std::string::npos);
-  EXPECT_NE(run.out.find("WelcomeUI"), std::string::npos) << run.out;  // the terms of a first start
+  EXPECT_NE(run.out.find("┌─ Welcome"), std::string::npos) << run.out;  // the terms of a first start
   EXPECT_EQ(run.err.find("cannot start"), std::string::npos) << run.err;
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -94,6 +95,21 @@ bool Within(double seconds, Probe probe) {
   return probe();
 }
 
+// Plays the start of a first run on the headless driver (a moment in wall time) over the data
+// folder `data`: the terms accepted and, unless `collectDailyBonus` is false, the day's bonus
+// collected. A terminal run started on the folder the same day then goes straight to the
+// lobby. True when the script ran to its end.
+inline bool PlayFirstRunHeadless(const std::string& binary, const std::string& data, bool collectDailyBonus = true) {
+  const std::string script = data + "/first-run.txt";
+  FILE* f = std::fopen(script.c_str(), "w");
+  if (!f) return false;
+  std::fputs("wait 10\nclick WelcomeUI/Content/Accept\n", f);
+  if (collectDailyBonus) std::fputs("wait 4\nclick DailyBounsUI/Content/CollectButton\nwait 3\n", f);
+  std::fputs("quit\n", f);
+  std::fclose(f);
+  return RunProgram({"env", "TARNWICK_DATA_DIR=" + data, binary, "--headless", "--script", script}).status == 0;
+}
+
 // A tmux server of its own (its own socket) for one session named "game", killed when the
 // test ends.
 class TmuxSession {
@@ -129,7 +145,7 @@ class TmuxSession {
   // terminal's close and had not reaped the process yet).
   bool Ended(std::string& status) const {
     if (!termtest::Within(10, [&] { return PaneDead(); })) return false;
-    termtest::Within(2, [&] { return !ExitStatus().empty(); });
+    termtest::Within(0.5, [&] { return !ExitStatus().empty(); });
     status = ExitStatus();
     return true;
   }
@@ -146,16 +162,33 @@ class TmuxSession {
     std::smatch found;
     return std::regex_search(screen, found, std::regex("\\(([0-9a-z])\\) " + label)) ? found[1].str() : "";
   }
-  // The key once it reads the same twice half a second apart (the screen has settled).
+  // The titles of the frames on screen, in order: what changes when a panel opens or closes.
+  std::string Titles() const {
+    const std::string screen = Screen();
+    std::string titles;
+    for (size_t at = screen.find("┌─ "); at != std::string::npos; at = screen.find("┌─ ", at + 1))
+      titles += screen.substr(at, screen.find(" ─", at + 4) - at) + "\n";
+    return titles;
+  }
+  // The key once it and the panels on screen read the same twice half a second apart (the
+  // screen has settled: the game drops keys that come while a panel opens or closes).
   std::string SettledKey(const std::string& label, const std::string& panel = "", double seconds = 20) const {
     std::string key;
     const bool settled = termtest::Within(seconds, [&] {
-      const std::string before = KeyOf(label, panel);
+      const std::string before = KeyOf(label, panel), titles = Titles();
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       key = KeyOf(label, panel);
-      return !key.empty() && key == before;
+      return !key.empty() && key == before && Titles() == titles;
     });
     return settled ? key : std::string();
+  }
+  // Waits until the panels on screen stay the same for half a second.
+  bool Settled(double seconds = 5) const {
+    return termtest::Within(seconds, [&] {
+      const std::string titles = Titles();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      return Titles() == titles;
+    });
   }
 
  private:

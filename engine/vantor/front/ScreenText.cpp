@@ -840,7 +840,8 @@ ScreenTextFrame ScreenText::Render(World* world, const ScreenTextOptions& option
     blocks[b].body = Frame(blocks[b].title, Layout(std::move(blockItems[b]), blockAreas[b], width - 4), width);
     shown.push_back(blocks[b].body);
     shownBlocks.push_back(&blocks[b]);
-    frame.panels.emplace_back(blockPanels[b]->GetInstanceID(), blocks[b].title);
+    // Only titled panels count as opening or closing; the tip layer's passing texts do not.
+    if (!blocks[b].title.empty()) frame.panels.emplace_back(blockPanels[b]->GetInstanceID(), blocks[b].title);
   }
   size_t total = 0;
   for (const auto& s : shown) total += s.size();

@@ -76,8 +76,8 @@ struct HotKey {
 struct ScreenTextFrame {
   std::vector<std::string> lines;
   std::vector<HotKey> hotKeys;
-  // The panels drawn, bottom first, as (node id, title): what changes when a panel opens
-  // or closes.
+  // The titled panels drawn, bottom first, as (node id, title): what changes when a panel
+  // opens or closes.
   std::vector<std::pair<uint64_t, std::string>> panels;
 
   // The lines, each ended by "\n".

@@ -269,7 +269,11 @@ bool TerminalFront::Busy() const {
 }
 
 void TerminalFront::Press(bool hold, char key) {
-  if (Busy()) return;  // dropped, not queued
+  if (Busy()) {
+    // Dropped, not queued: the key may no longer mean what the player saw.
+    StatusLine::Set("Too quick: press again once the screen has settled");
+    return;
+  }
   const HotKey* hot = shown_.Find(key);
   if (!hot) {
     StatusLine::Set(std::string("No button has the key ") + key);

@@ -43,7 +43,7 @@ class TerminalFront {
   static constexpr double kMaxDelta = 0.1;
   static constexpr int kDefaultFrameRate = 30;
   // Keys are dropped for this long after a panel opened or closed.
-  static constexpr double kSettleSeconds = 0.4;
+  static constexpr double kSettleSeconds = 0.25;
   static constexpr double kStatusSeconds = 5.0;
   // Keys the front keeps: no hot key takes them.
   static constexpr const char* kReservedKeys = "q";
