@@ -63,6 +63,12 @@ int main(int argc, char** argv) {
   std::vector<char*> frontArgv{argv[0]};
   for (auto& a : rest) frontArgv.push_back(a.data());
   frontArgv.push_back(nullptr);
+  if (help) {
+    // The front's usage, then the start-up settings it passes on to the game.
+    const int status = vantor::RunFront(static_cast<int>(rest.size()) + 1, frontArgv.data(), {});
+    std::fputs(StartMainSettings::Usage().c_str(), stdout);
+    return status;
+  }
 
   const char* fromEnv = std::getenv("TARNWICK_RESOURCES_DIR");
   const std::string resources = fromEnv && *fromEnv ? std::string(fromEnv) : std::string(TARNWICK_RESOURCES_DIR);

@@ -178,6 +178,11 @@ bool FreeBounsCtrl::UpdateThing(float, int) {
 
 void FreeBounsCtrl::OnCollectClick() {
   if (IsCollectButton) {
+    // Not ready yet: the player is told when it will be rather than nothing happening.
+    if (!GetTimeIsArrive()) {
+      TipUIManagerCtrl::I()->ShowFlyText(node()->position(), "Free credits in " + LeftTimeText());
+      return;
+    }
     Collect();
     return;
   }

@@ -1,5 +1,8 @@
 #include "shell/ListChargeUICtrl.h"
 
+#include "shell/TipUIManagerCtrl.h"
+#include "uitoolkit/NumberExtention.h"
+
 #include "shell/FreeBounsCtrl.h"
 
 #include <cmath>
@@ -93,9 +96,17 @@ void ListChargeUICtrl::RegisterType() {
         .Field("ChargeType", &ListChargeUICtrl::ChargeType);
     return true;
   }();
-  // Short of coins, a machine opens this popup (unless something else took the hook).
+  // Short of coins, a machine opens this popup (unless something else took the hook), once
+  // the player has read why.
   auto& openStoreList = SlotsGame::Quillmoor::QuillmoorGameMain::OpenStoreList;
-  if (!openStoreList) openStoreList = [] { Show(nullptr); };
+  if (!openStoreList) {
+    openStoreList = [] {
+      auto* game = SlotsGame::Quillmoor::QuillmoorGameMain::Base::I;
+      const int64_t bet = game ? game->GetTotalBetCount() : 0;
+      TipUIManagerCtrl::I()->ShowErrorTip("Not enough coins for a bet of " + NumberExtention::ToMoneyStr(bet, ',', 3),
+                                          [] { Show(nullptr); }, "Not enough coins");
+    };
+  }
   // So does the free-credits button when it is used as a store button.
   if (!FreeBounsCtrl::OpenStoreList) FreeBounsCtrl::OpenStoreList = [] { Show(nullptr); };
 }

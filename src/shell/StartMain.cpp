@@ -91,11 +91,24 @@ bool ParseEnumValue(const nlohmann::json& value, E& out) {
   return true;
 }
 
+// "A, B or C": the names of an enumeration's members, for messages.
+template <class E>
+std::string EnumNames() {
+  const auto& members = ClientServerLib::EnumInfoOf<E>().Members();
+  std::string out;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (i) out += i + 1 == members.size() ? " or " : ", ";
+    out += members[i].name;
+  }
+  return out;
+}
+
 template <class E>
 void ReadEnum(const nlohmann::json& j, const char* key, E& out) {
   if (!j.contains(key)) return;
   if (!ParseEnumValue(j[key], out)) {
-    vantor::Debug::LogWarning(std::string("start-up settings: bad value of '") + key + "' ignored");
+    vantor::Debug::LogWarning(std::string("start-up settings: bad value of '") + key + "' ignored (one of " +
+                              EnumNames<E>() + ")");
   }
 }
 
@@ -127,6 +140,17 @@ StartMainSettings StartMainSettings::FromFile(const std::string& path) {
     vantor::Debug::LogWarning("start-up settings: '" + path + "' is not a JSON object; defaults used");
     return s;
   }
+  static const char* const kKnown[] = {"serverIp",      "channel",       "isClearnData",   "isOpenLevel",
+                                       "debugMode",     "logLevel",      "isBundleModel",  "isUpdateModel",
+                                       "isOpenHeartBet", "isExportExcel"};
+  for (const auto& item : j.items()) {
+    bool known = false;
+    for (const char* k : kKnown) known = known || item.key() == k;
+    // A misspelt key would otherwise be left out without a word.
+    if (!known) vantor::Debug::LogWarning("start-up settings: unknown key '" + item.key() + "' in '" + path + "' ignored");
+  }
+  if (j.contains("isClearnData"))
+    vantor::Debug::LogWarning("start-up settings: 'isClearnData' is taken only from the --isClearnData flag");
   ReadEnum(j, "serverIp", s.serverIp);
   ReadEnum(j, "channel", s.channel);
   s.channelGiven = j.contains("channel") && ParseEnumValue(j["channel"], s.channel);
@@ -144,7 +168,8 @@ std::vector<std::string> StartMainSettings::ParseArgs(const std::vector<std::str
   std::vector<std::string> rest;
   auto enumFlag = [&](size_t& i, const std::string& flag, auto& out) {
     if (i + 1 >= args.size() || !ParseEnumValue(nlohmann::json(args[i + 1]), out)) {
-      throw std::invalid_argument(flag + " needs one of its names or numbers");
+      using Kind = std::remove_reference_t<decltype(out)>;
+      throw std::invalid_argument(flag + " needs one of " + EnumNames<Kind>() + " (or its number)");
     }
     ++i;
   };
@@ -176,6 +201,17 @@ std::vector<std::string> StartMainSettings::ParseArgs(const std::vector<std::str
     }
   }
   return rest;
+}
+
+std::string StartMainSettings::Usage() {
+  return "start-up settings (also read from " + std::string(kFileName) +
+         " in the data folder, by the same names without the dashes):\n"
+         "       --serverIp " + EnumNames<ServerIP>() + "\n" +
+         "       --channel " + EnumNames<CFramework::GameChannel>() + "\n" +
+         "       --logLevel " + EnumNames<CFramework::MyLogLevel>() + "\n" +
+         "       --isClearnData      start afresh: the saved player is deleted (flag only)\n"
+         "       --isOpenLevel, --debugMode, --isBundleModel, --isUpdateModel, --isOpenHeartBet,\n"
+         "       --isExportExcel     switches, off unless given\n";
 }
 
 StartMain::Services StartMain::FacadeServices() {

@@ -47,6 +47,8 @@ struct StartMainSettings {
   // "--isExportExcel") and returns the other arguments in order. A bad value throws
   // std::invalid_argument naming the flag.
   std::vector<std::string> ParseArgs(const std::vector<std::string>& args);
+  // The flags above with their values, for --help.
+  static std::string Usage();
 };
 
 class StartMain : public vantor::Component {

@@ -12,6 +12,7 @@
 
 #include "EngineTestSupport.h"
 #include "support/TmuxSession.h"
+#include "vantor/front/TerminalFront.h"
 
 namespace vantor {
 namespace {
@@ -43,6 +44,23 @@ class TerminalFrontTest : public ::testing::Test {
   std::string binary_;
   testing::TempFolder data_;
 };
+
+TEST(TerminalFrontHelpTest, TheHelpLineNamesOnlyTheKeysThatWorkNow) {
+  struct Case {
+    bool anyKey, backKey, holdArmed;
+    size_t errors;
+    std::string help;
+  };
+  const std::vector<Case> cases = {
+      {true, true, false, 0, "key: press  Tab then key: hold 2 s  Esc back  q/F10 quit"},
+      {true, false, false, 0, "key: press  Tab then key: hold 2 s  q/F10 quit"},
+      {false, false, false, 0, "q/F10 quit"},
+      {true, true, true, 0, "HOLD: press a key to hold it 2 s (Tab cancels)"},
+      {false, true, false, 1, "Esc back  q/F10 quit  [1 error, shown on exit]"},
+      {true, false, false, 2, "key: press  Tab then key: hold 2 s  q/F10 quit  [2 errors, shown on exit]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminalFront::HelpLine(c.anyKey, c.backKey, c.holdArmed, c.errors), c.help);
+}
 
 TEST_F(TerminalFrontTest, TheTermsPanelAfterLoadingQuitsOnItsCloseHotKey) {
   TmuxSession tmux;

@@ -318,6 +318,14 @@ TEST_F(StoreListTest, AMachineShortOfCoinsOpensTheStoreList) {
     PlayerGD::w().CoinCount = 999;
     flow.Spin(flow.GetSpinInput(SlotsGame::Core::SlotSpinType::Cost));
     driver().Step(1);
+    // The player reads why first; the message's OK opens the store list.
+    EXPECT_EQ(driver().world().FindActive(kPanel), nullptr);
+    vantor::Node* info = driver().world().FindActive("Canvas/UIRoot/TipManagerUI/ErrorTip/Content/TipInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetComponent<vantor::Text>()->text.rfind("Not enough coins for a bet of 1,000", 0), 0u)
+        << info->GetComponent<vantor::Text>()->text;
+    ASSERT_TRUE(driver().Click("Canvas/UIRoot/TipManagerUI/ErrorTip/Content/Buttons/OK"));
+    driver().RunFor(1);
     EXPECT_NE(driver().world().FindActive(kPanel), nullptr);
     EXPECT_EQ(PlayerGD::r().CoinCount, 999);
     flow.Destroy();
