@@ -25,6 +25,7 @@
 #include "foundation/TimeHelper.h"
 #include "shell/StartMain.h"
 #include "shell/StartMainTables.h"
+#include "slots/quillmoor/QuillmoorModule.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/core/Node.h"
 #include "vantor/front/FrontMain.h"
@@ -35,6 +36,8 @@
 #include "vantor/ui/Canvas.h"
 
 int main(int argc, char** argv) {
+  // The slot machines are the game module of this program: hand them to the shell first.
+  SlotsGame::Quillmoor::RegisterModule();
   std::vector<std::string> args(argv + 1, argv + argc);
   // One game per data folder, decided before anything in it is read.
   const std::string folder = vantor::Application::persistentDataPath();

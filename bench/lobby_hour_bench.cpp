@@ -22,6 +22,7 @@
 #include "player/PlayerGOD.h"
 #include "shell/LevelMapCommonLogic.h"
 #include "shell/StartMain.h"
+#include "slots/quillmoor/QuillmoorModule.h"
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/LevelMapUICtrl.h"
 #include "slots/quillmoor/QuillmoorGameMain.h"
@@ -67,6 +68,7 @@ bool Free(vantor::HeadlessDriver& driver) {
 // From the first frame to a machine spinning automatically; an error text, or "".
 std::string StartAndSpin(vantor::HeadlessDriver& driver) {
   vantor::Canvas::CreateRoot();
+  SlotsGame::Quillmoor::RegisterModule();
   vantor::Node::Create("StartMain")->AddComponent<StartMain>();
   if (!driver.RunUntil([&] { return Shown(driver, "WelcomeUI") && Free(driver); }, 20)) return "no terms";
   if (!driver.Click("Canvas/UIRoot/WelcomeUI/Content/Accept")) return "the terms would not close";

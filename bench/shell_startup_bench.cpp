@@ -13,6 +13,7 @@
 #include "player/PlayerGD.h"
 #include "player/PlayerGOD.h"
 #include "shell/StartMain.h"
+#include "slots/quillmoor/QuillmoorModule.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/core/Debug.h"
 #include "vantor/core/Node.h"
@@ -57,6 +58,7 @@ void BM_StartToLobby(benchmark::State& state) {
     {
       vantor::HeadlessDriver driver;
       vantor::Canvas::CreateRoot();
+      SlotsGame::Quillmoor::RegisterModule();
       vantor::Node::Create("StartMain")->AddComponent<StartMain>();
       driver.Step(2);
       bool done = driver.RunUntil(

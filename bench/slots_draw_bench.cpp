@@ -11,6 +11,7 @@
 #include "slots/quillmoor/MemorySpinCountStore.h"
 #include "slots/quillmoor/QuillmoorMachine.h"
 #include "vantor/core/Debug.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace {
 

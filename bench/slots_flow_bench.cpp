@@ -21,6 +21,7 @@
 #include "vantor/io/AtomicFile.h"
 #include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace {
 

@@ -8,9 +8,13 @@
 
 #include "foundation/ByteWriter.h"
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "foundation/tables/TableDataMannager.h"
 
 namespace {
+
+// The level row is the slot module's; it registers the row with the table types.
+const bool kRowTypes = (SlotsGame::Quillmoor::RegisterRowTypes(), true);
 
 using ClientServerLib::ByteWriter;
 using ExcelReader::TableDataMannager;

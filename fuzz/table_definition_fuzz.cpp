@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "foundation/tables/ExcelTablesConfig.h"
 #include "foundation/tables/TableDataMannager.h"
 #include "shell/StartMainTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SlotsGame::Quillmoor::RegisterRowTypes();  // the level row is the slot module's
   using ExcelReader::TableConfigException;
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {

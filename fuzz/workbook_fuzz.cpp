@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "foundation/tables/TableDataMannager.h"
 
 namespace FuzzTables {
@@ -70,6 +71,7 @@ const char* kConfig = R"(<tables>
 }  // namespace FuzzTables
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SlotsGame::Quillmoor::RegisterRowTypes();  // the level row is the slot module's
   using ExcelReader::TableDataMannager;
   const std::vector<uint8_t> input(data, data + size);
   TableDataMannager tables;

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +63,11 @@ std::string EncryptHelper::FileMD5(const std::string& filePath) {
                                             std::error_code(EIO, std::generic_category()));
   }
   return md5.Final();
+}
+
+bool EncryptHelper::IsDigestText(const std::string& text) {
+  return text.size() == 32 &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 }  // namespace ClientServerLib

@@ -11,6 +11,8 @@ class EncryptHelper {
  public:
   // The digest of `datas`; an empty array gives the digest of no bytes.
   static std::string MD5Bytes(std::span<const uint8_t> datas);
+  // Whether text is a digest: exactly 32 hexadecimal digits, in either case.
+  static bool IsDigestText(const std::string& text);
   // The digest of the whole file; a missing or unreadable file throws
   // std::filesystem::filesystem_error.
   static std::string FileMD5(const std::string& filePath);

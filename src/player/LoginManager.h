@@ -42,6 +42,12 @@ class LoginManager : public ClientServerLib::SingleSysObj<LoginManager> {
   // The account OutInit opens.
   static std::string StartAccountId();
 
+  // What login needs of the shell above it, handed over at start-up (StartMain): the loading
+  // mask (shown with its time-out in seconds, or hidden) and the version check that runs before
+  // each login and then calls `then`. Unset, no mask shows and the login goes on at once.
+  static inline std::function<void(bool show, float timeout)> ShowLoadingHook;
+  static inline std::function<void(std::function<void()> then)> VersionCheckHook;
+
   // --- accounts ---
   void LogoutFB(BoolCallback callback);
   void FBLogin(LoginCallback callback) { loginCallback = std::move(callback); }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "foundation/EncryptHelper.h"
 #include "foundation/CTuple.h"
 #include "foundation/FileHelper.h"
 #include "foundation/JsonHelper.h"
@@ -23,10 +24,8 @@
 #include "player/PlayerGD.h"
 #include "player/SDKManager.h"
 #include "player/UserManager.h"
-#include "shell/PCF.h"
 #include "framework/ProjectDefine.h"
 #include "framework/ProjectMessage.h"
-#include "shell/TipUIManagerCtrl.h"
 #include "vantor/assets/ImageEncode.h"
 #include "vantor/io/AtomicFile.h"
 
@@ -40,6 +39,10 @@ using CFramework::Util;
 using CFramework::WWWResouceMannager;
 
 namespace {
+
+void ShowLoading(bool show, float timeout) {
+  if (LoginManager::ShowLoadingHook) LoginManager::ShowLoadingHook(show, timeout);
+}
 
 constexpr int kLoginMessage = 2;
 constexpr int kGetConfigFiles = 23;
@@ -81,16 +84,16 @@ void LoginManager::CallLogin(bool ok, const std::string& message) {
 void LoginManager::DoSampleFBLogin(int32_t code, const std::map<std::string, std::string>& dic) {
   (void)code;
   (void)dic;
-  TipUIManagerCtrl::I()->ShowLoading(true, nullptr, 10);
+  ShowLoading(true, 10);
 }
 
 void LoginManager::LogoutFB(BoolCallback callback) {
   PDM::ChangeAccount(kGuestId);
   PlayerData::w().GameId = "";
   LoginSaveInfo::Save();
-  TipUIManagerCtrl::I()->ShowLoading(true, nullptr, 10);
+  ShowLoading(true, 10);
   UserManager::I().Register([callback](bool) {
-    TipUIManagerCtrl::I()->ShowLoading(false, nullptr, 0);
+    ShowLoading(false, 0);
     if (callback) callback(true);
     MessageManger::SendMessage(ProjectMessage::FBLogout);
   });
@@ -140,7 +143,7 @@ void LoginManager::UpLoadHeadPicToMyServer(const vantor::Texture* texture, Login
   WWWResouceMannager::I()->UpLoadPic(
       ProjectDefine::UploadHeadPicUrl(), jpeg, [jpeg, callback](bool ok, const std::string& digest) {
         // The digest names the cached file: anything but a plain digest is a failed upload.
-        if (!ok || !PCF::IsDigest(digest)) {
+        if (!ok || !ClientServerLib::EncryptHelper::IsDigestText(digest)) {
           if (callback) callback(false, "");
           return;
         }
@@ -159,13 +162,18 @@ void LoginManager::ConnectAndLogin(const std::string& uniqueId, const std::strin
           CallLogin(false, "");
           return;
         }
-        PCF::CheckVesion([this, uniqueId, gameId](const std::string&, bool, bool) {
+        auto login = [this, uniqueId, gameId] {
           if (gameId.empty()) {
             SendReisterMessage(1, uniqueId, PlayerData::r().Name, PlayerData::r().HeadPic, "");
           } else {
             SendLoginMessage(uniqueId, gameId, PlayerGD::r().Version);
           }
-        });
+        };
+        if (VersionCheckHook) {
+          VersionCheckHook(login);
+        } else {
+          login();
+        }
       },
       true);
 }

@@ -15,7 +15,7 @@
 #include "player/PlayerGD.h"
 #include "framework/ProjectMessage.h"
 #include "shell/TipUIManagerCtrl.h"
-#include "slots/quillmoor/QLMPCF.h"
+#include "shell/GameModule.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "uitoolkit/NumberExtention.h"
 #include "vantor/anim/Animation.h"
@@ -106,7 +106,9 @@ bool FreeBounsCtrl::Collect() {
   PlayerGD::w().LGSBT = TimeHelper::Now();
   TipUIManagerCtrl::I()->ShowRewardTip(
       "You earned " + NumberExtention::ToMoneyStr(amount) + " Free Credits!",
-      [] { SlotsGame::Quillmoor::QLMPCF::PlaySound(kCollectSound); }, kRewardTitle);
+      [] {
+        if (const auto& play = GameModule::Get().playSound) play(kCollectSound);
+      }, kRewardTitle);
   DoNotification();
   CFramework::MessageManger::SendMessage(ProjectMessage::OnCollectedFreeBouns);
   return true;

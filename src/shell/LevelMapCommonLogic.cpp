@@ -25,15 +25,13 @@
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
-#include "slots/quillmoor/DailyBounsUICtrl.h"
-#include "slots/quillmoor/QLMPCF.h"
+#include "shell/GameModule.h"
 #include "framework/VantorExtention.h"
 #include "vantor/assets/TypeRegistry.h"
 
 using CFramework::MessageManger;
 using CFramework::SchudleManger;
 using CFramework::UIManager;
-using SlotsGame::Quillmoor::QLMPCF;
 
 namespace {
 
@@ -82,7 +80,7 @@ void LevelMapCommonLogic::OnEnable() {
     }
     if (!isShowLoading) self->DoLoadFinishThing();
   });
-  QLMPCF::PlayMusic(kMusic);
+  if (const auto& play = GameModule::Get().playMusic) play(kMusic);
 }
 
 void LevelMapCommonLogic::Start() {
@@ -96,7 +94,9 @@ void LevelMapCommonLogic::OnDisable() {
   }
   DetachQuit();
   // The sound manager may already be gone when the whole scene is torn down.
-  if (CFramework::SoundManager::I()) QLMPCF::StopMusic(kMusic);
+  if (CFramework::SoundManager::I()) {
+    if (const auto& stop = GameModule::Get().stopMusic) stop(kMusic);
+  }
 }
 
 void LevelMapCommonLogic::InitMannager() {
@@ -196,7 +196,11 @@ void LevelMapCommonLogic::CheckPlayInnerAd() {
 }
 
 void LevelMapCommonLogic::CheckShowDailyBouns() {
-  SlotsGame::Quillmoor::DailyBounsUICtrl::Show([] { NextStep(); });
+  if (const auto& show = GameModule::Get().showDailyBonus) {
+    show([] { NextStep(); });
+  } else {
+    NextStep();
+  }
 }
 
 void LevelMapCommonLogic::CheckShowRate() {

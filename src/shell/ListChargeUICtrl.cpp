@@ -19,7 +19,6 @@
 #include "framework/ProjectMessage.h"
 #include "shell/PurchaseRestore.h"
 #include "shell/UITypeDefine.h"
-#include "slots/quillmoor/QuillmoorGameMain.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "vantor/anim/Animation.h"
 #include "vantor/assets/TypeRegistry.h"
@@ -96,18 +95,7 @@ void ListChargeUICtrl::RegisterType() {
         .Field("ChargeType", &ListChargeUICtrl::ChargeType);
     return true;
   }();
-  // Short of coins, a machine opens this popup (unless something else took the hook), once
-  // the player has read why.
-  auto& openStoreList = SlotsGame::Quillmoor::QuillmoorGameMain::OpenStoreList;
-  if (!openStoreList) {
-    openStoreList = [] {
-      auto* game = SlotsGame::Quillmoor::QuillmoorGameMain::Base::I;
-      const int64_t bet = game ? game->GetTotalBetCount() : 0;
-      TipUIManagerCtrl::I()->ShowErrorTip("Not enough coins for a bet of " + NumberExtention::ToMoneyStr(bet, ',', 3),
-                                          [] { Show(nullptr); }, "Not enough coins");
-    };
-  }
-  // So does the free-credits button when it is used as a store button.
+  // The free-credits button, when it is used as a store button, opens this popup.
   if (!FreeBounsCtrl::OpenStoreList) FreeBounsCtrl::OpenStoreList = [] { Show(nullptr); };
 }
 

@@ -153,8 +153,7 @@ std::shared_ptr<Sprite> PCF::LoadVipIcon(int vipLevel) {
 // ---- uploaded pictures ----
 
 bool PCF::IsDigest(const std::string& text) {
-  return text.size() == 32 &&
-         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
+  return ClientServerLib::EncryptHelper::IsDigestText(text);
 }
 
 std::string PCF::HeadPicCacheFile(const std::string& digest) {

@@ -23,6 +23,7 @@
 #include "player/IAPGoods.h"
 #include "player/VantorInAppPurchManager.h"
 #include "shell/ExchangeUICtrl.h"
+#include "shell/GameModule.h"
 #include "shell/FreeBounsCtrl.h"
 #include "shell/GameSetUICtrl.h"
 #include "shell/GameVipUICtrl.h"
@@ -43,19 +44,6 @@
 #include "shell/TopBarCtrl.h"
 #include "shell/UITypeDefine.h"
 #include "shell/WelcomeUICtrl.h"
-#include "slots/quillmoor/AccountSpinCountStore.h"
-#include "slots/quillmoor/BigBounsGameContentCtrl.h"
-#include "slots/quillmoor/DailyBounsUICtrl.h"
-#include "slots/quillmoor/Game.h"
-#include "slots/quillmoor/LevelMapUICtrl.h"
-#include "slots/quillmoor/QLMPayoutUICtrl.h"
-#include "slots/quillmoor/QLMTopBarCtrl.h"
-#include "slots/quillmoor/QuillmoorBetUICtrl.h"
-#include "slots/quillmoor/QuillmoorGameContent.h"
-#include "slots/quillmoor/SlotsInfoUICtrl.h"
-#include "slots/quillmoor/Triplex4GameContentCtrl.h"
-#include "slots/screen/SlotReelSpinner.h"
-#include "slots/screen/SlotsDropSpinner.h"
 #include "uitoolkit/NumberExtention.h"
 #include "uitoolkit/ToolkitTypes.h"
 #include "vantor/core/Debug.h"
@@ -246,28 +234,32 @@ void StartMain::RegisterTypes() {
   ListChargeUICtrl::RegisterType();
   ExchangeUICtrl::RegisterType();
   GameVipUICtrl::RegisterType();
-  SlotsGame::Quillmoor::DailyBounsUICtrl::RegisterType();
-  SlotsGame::Quillmoor::LevelMapUICtrl::RegisterType();
   FreeBounsCtrl::RegisterType();
   GameSetUICtrl::RegisterType();
   QuitUICtrl::RegisterType();
   RateGameUICtrl::RegisterType();
   PlayerLevelUpUICtrl::RegisterType();
-  SlotsGame::Commom::SlotReelSpinner::RegisterType();
-  SlotsGame::Quillmoor::SlotsInfoUICtrl::RegisterType();
   MoreGameUICtrl::RegisterType();
   PlayerHeadPicCtrl::RegisterType();
-  SlotsGame::Commom::SlotsDropSpinner::RegisterType();
   LevelMapCommonLogic::RegisterType();
-  SlotsGame::Quillmoor::QuillmoorGameContent::RegisterType();
-  SlotsGame::Quillmoor::Triplex4GameContentCtrl::RegisterType();
-  SlotsGame::Quillmoor::BigBounsGameContentCtrl::RegisterType();
-  SlotsGame::Quillmoor::QuillmoorBetUICtrl::RegisterType();
-  SlotsGame::Quillmoor::QLMPayoutUICtrl::RegisterType();
-  SlotsGame::Quillmoor::QLMTopBarCtrl::RegisterType();
+  if (const auto& module = GameModule::Get().registerTypes) {
+    module();
+  } else {
+    vantor::Debug::LogError("StartMain: no game module was handed over; the lobby has no machines to open");
+  }
+}
+
+void StartMain::HandOverServices() {
+  LoginManager::ShowLoadingHook = [](bool show, float timeout) {
+    TipUIManagerCtrl::I()->ShowLoading(show, nullptr, timeout);
+  };
+  LoginManager::VersionCheckHook = [](std::function<void()> then) {
+    PCF::CheckVesion([then = std::move(then)](const std::string&, bool, bool) { then(); });
+  };
 }
 
 void StartMain::Start() {
+  HandOverServices();
   ResetStartFailure();
   // Service addresses, ids and keys first: the server choice below picks among the hosts.
   ServiceSettings::Load(vantor::Application::persistentDataPath() + ServiceSettings::kFileName);
@@ -399,8 +391,7 @@ void StartMain::InitManager() {
   CFramework::FrameManager::I()->Init();
   CFramework::PlayerInputManager::I()->Init();
   RegisterTypes();
-  SlotsGame::Quillmoor::Game::SetDefaultCounterStore(
-      std::make_shared<SlotsGame::Quillmoor::AccountSpinCountStore>());
+  if (const auto& ready = GameModule::Get().servicesReady) ready();
   InitTableDataManager();
 }
 

@@ -95,6 +95,9 @@ class StartMain : public vantor::Component {
   static void ResetStartFailure();
   // The toolkit and panel components that templates place by name.
   static void RegisterTypes();
+  // Hands the lower layers what they call of the shell (login's loading mask and version
+  // check). Start() does it first; test fixtures that use those layers alone call it too.
+  static void HandOverServices();
 
  private:
   void ApplySettings();

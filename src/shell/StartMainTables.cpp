@@ -5,7 +5,7 @@
 
 #include "foundation/FunHelper.h"
 #include "foundation/tables/TableDataMannager.h"
-#include "slots/common/TableMachineConfigSource.h"
+#include "shell/GameModule.h"
 #include "vantor/core/Debug.h"
 
 namespace {
@@ -89,8 +89,6 @@ bool StartMainTables::InitTableDataManager() {
     LastStartError() = std::string(kTableFolder) + "Config: " + (what.empty() ? "cannot be read" : what);
     return false;
   }
-  // The slot machines read their workbooks through the table manager from now on.
-  SlotsGame::Commom::IMachineConfigSource::SetDefault(
-      std::make_shared<SlotsGame::Commom::TableMachineConfigSource>());
+  if (const auto& ready = GameModule::Get().tablesReady) ready();
   return true;
 }

@@ -19,13 +19,21 @@
 
 #include "foundation/Reflection.h"
 #include "shell/TipManagerUICtrl_Base.h"
-#include "slots/common/WinType.h"
-#include "slots/quillmoor/Game.h"
 #include "vantor/assets/Sprite.h"
 #include "vantor/core/Math.h"
 #include "vantor/tween/Tween.h"
 
 class IconValueCtrl;
+
+// The win kinds are the game module's; the tip layer names them without including the module.
+// The banners' code that needs their values lives with the module
+// (slots/quillmoor/TipUIManagerWin.cpp).
+namespace SlotsGame::Commom {
+enum class WinType : std::int32_t;  // slots/common/WinType.h
+}
+namespace SlotsGame::Quillmoor {
+class Game;  // slots/quillmoor/Game.h: its Types are the kinds of a line win
+}
 
 class TipUIManagerCtrl : public TipManagerUICtrl_Base {
  public:
@@ -136,7 +144,10 @@ class TipUIManagerCtrl : public TipManagerUICtrl_Base {
                       float autoCloseTime, Callback closeCallback);
   void DoSlotWinTipClose();
   // The module win picture: shows the kind's caption for a moment, then runs finish.
-  void ShowSlotWinTip(SlotsGame::Quillmoor::Game::Types winType, Callback finish);
+  // (A template only so that the module's Game need not be known here; Game is the only
+  // argument, given by default.)
+  template <class ModuleGame = SlotsGame::Quillmoor::Game>
+  void ShowSlotWinTip(typename ModuleGame::Types winType, Callback finish);
   // The banner's title node name and sound name for a kind ("" for the kinds without one).
   static std::string WinTitleNode(SlotsGame::Commom::WinType winType);
   static std::string WinSoundName(SlotsGame::Commom::WinType winType);

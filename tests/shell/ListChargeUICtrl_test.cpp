@@ -21,6 +21,7 @@
 #include "vantor/assets/Resources.h"
 #include "vantor/core/World.h"
 #include "vantor/ui/Canvas.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace {
 

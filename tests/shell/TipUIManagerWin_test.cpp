@@ -3,6 +3,8 @@
 #include "shell/TipButtons.h"
 #include "shell/TipLayerTestSupport.h"
 #include "shell/TipUIManagerCtrl.h"
+#include "slots/common/WinType.h"
+#include "slots/quillmoor/Game.h"
 #include "vantor/audio/AudioRecorder.h"
 #include "vantor/ui/Graphic.h"
 

@@ -39,6 +39,7 @@
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/Graphic.h"
 #include "vantor/ui/Selectable.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace machine_screen {
 

@@ -11,6 +11,7 @@
 
 #include "engine/EngineTestSupport.h"
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "foundation/tables/TableDataMannager.h"
 #include "framework/SoundManager.h"
 #include "player/AdsComponentTypes.h"

@@ -25,6 +25,7 @@
 #include "slots/quillmoor/ReturnReport.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/platform/PlayerPrefs.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace {
 

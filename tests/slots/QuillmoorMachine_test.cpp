@@ -15,6 +15,7 @@
 #include "slots/common/MemoryMachineConfigSource.h"
 #include "slots/core/MatchResults.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "TablesTestSupport.h"
 #include "foundation/tables/ExcelReaderExtention.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace {
 

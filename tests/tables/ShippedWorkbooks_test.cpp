@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "foundation/tables/ExcelReaderExtention.h"
 #include "foundation/tables/WorkbookCompiler.h"
 #include "shell/StartMainTables.h"

@@ -11,6 +11,7 @@
 
 #include "foundation/ByteWriter.h"
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "foundation/tables/TableDataMannager.h"
 
 namespace tablestest {

@@ -8,24 +8,11 @@
 #include <vector>
 
 #include "foundation/Reflection.h"
-#include "slots/quillmoor/GameTheme.h"
 
 namespace ExcelReadCode {
 
-// One slot machine of the lobby, in lobby order.
-class SlotsLevelConfig {
- public:
-  int32_t Id = 0;
-  int32_t Level = 0;
-  std::string MachineId;
-  SlotsGame::Quillmoor::Game::Theme GameType{};
-  std::string GMPP;  // the machine panel's asset path; its asset name is the part after the last "/"
-  std::string SGMPP;
-  int32_t UnlockLevel = 0;
-  std::string LevelMusic;
-  TW_REFLECT(SlotsLevelConfig, "ExcelReadCode.SlotsLevelConfig", Id, Level, MachineId, GameType, GMPP, SGMPP,
-             UnlockLevel, LevelMusic)
-};
+// The level row of the slot machines (SlotsLevelConfig) lives with the slot module, whose
+// theme it names: slots/quillmoor/SlotsLevelConfig.h.
 
 // One pay line of a machine: the row crossed on each reel.
 class SlotsPayLine {

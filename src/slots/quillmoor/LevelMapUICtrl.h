@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "foundation/tables/TableDataMannager.h"
 #include "vantor/core/Component.h"
 #include "vantor/core/Node.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "slots/common/WinType.h"
 #include "slots/common/SlotsGameMain.h"
 #include "slots/quillmoor/Game.h"

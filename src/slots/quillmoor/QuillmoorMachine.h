@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/tables/ExcelReadCode.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 #include "slots/common/BaseSlotsMachine.h"
 #include "slots/core/SpinResult.h"
 #include "slots/quillmoor/Game.h"

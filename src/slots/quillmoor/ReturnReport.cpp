@@ -10,6 +10,7 @@
 #include "slots/common/MemoryMachineConfigSource.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
 #include "slots/quillmoor/QuillmoorMachine.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace SlotsGame::Quillmoor {
 namespace {

@@ -5,6 +5,8 @@
 #include "shell/ProjectExtent.h"
 #include "shell/TipButtons.h"
 #include "shell/TipUIManagerCtrl.h"
+#include "slots/common/WinType.h"
+#include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/QLMPCF.h"
 #include "uitoolkit/AnimationExtent.h"
 #include "uitoolkit/NumberExtention.h"
@@ -141,7 +143,8 @@ void TipUIManagerCtrl::DoSlotWinTipClose() {
   sequence.SetLink(this);
 }
 
-void TipUIManagerCtrl::ShowSlotWinTip(SlotsGame::Quillmoor::Game::Types winType, Callback finish) {
+template <class ModuleGame>
+void TipUIManagerCtrl::ShowSlotWinTip(typename ModuleGame::Types winType, Callback finish) {
   auto ic = ProjectExtent::GetItemCtrl<QLMWinType_IC>(
       _qLMWinType.Get(), this, [](Node* n) { return std::make_shared<QLMWinType_IC>(n); });
   std::shared_ptr<vantor::Sprite> picture = SlotsGame::Quillmoor::QLMPCF::LoadWinType(winType);
@@ -170,3 +173,5 @@ void TipUIManagerCtrl::ShowSlotWinTip(SlotsGame::Quillmoor::Game::Types winType,
   });
   sequence.SetLink(this);
 }
+template void TipUIManagerCtrl::ShowSlotWinTip<SlotsGame::Quillmoor::Game>(SlotsGame::Quillmoor::Game::Types,
+                                                                          Callback);
