@@ -13,6 +13,7 @@
 
 #include "foundation/tables/ExcelTablesConfig.h"
 #include "foundation/tables/WorkbookCompiler.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The level workbook's row is the slot module's; it registers the row with the table types.
+  SlotsGame::Quillmoor::RegisterRowTypes();
   std::string configPath;
   fs::path dir;
   bool check = false;

@@ -14,6 +14,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/UIManager.h"
 #include "player/PurchaseTestSupport.h"
+#include "shell/GameModule.h"
 #include "shell/UITypeDefine.h"
 #include "slots/common/MemoryMachineConfigSource.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
@@ -312,7 +313,7 @@ TEST_F(StoreListTest, AMachineShortOfCoinsOpensTheStoreList) {
   row->GameType = SlotsGame::Quillmoor::Game::Theme::x5;
   QuillmoorGameMain::LevelConfig = row;
   QuillmoorGameMain::OpenStoreList = nullptr;
-  ListChargeUICtrl::RegisterType();  // as start-up does
+  GameModule::Get().registerTypes();  // as start-up does, through the slot module
   ASSERT_TRUE(QuillmoorGameMain::OpenStoreList);
   {
     QuillmoorGameMain flow;
