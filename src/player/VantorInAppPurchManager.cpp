@@ -12,8 +12,6 @@
 #include "player/GoogleInAppPurchManager.h"
 #include "player/IAPGoods.h"
 #include "player/PlayerGD.h"
-#include "shell/GameVipUICtrl.h"
-#include "shell/PurchaseRestore.h"
 
 using CFramework::AccountDataManager;
 using CFramework::GameChannel;
@@ -42,6 +40,7 @@ namespace {
 struct Hooks {
   VantorInAppPurchManager::Confirm confirm;
   std::function<void()> unavailable;
+  std::function<void(int)> restoreGrant;
 };
 
 Hooks& TheHooks() {
@@ -57,6 +56,10 @@ void VantorInAppPurchManager::SetConfirm(Confirm confirm) {
 
 void VantorInAppPurchManager::SetUnavailableNotice(std::function<void()> notice) {
   TheHooks().unavailable = std::move(notice);
+}
+
+void VantorInAppPurchManager::SetRestoreGrant(std::function<void(int skuId)> grant) {
+  TheHooks().restoreGrant = std::move(grant);
 }
 
 void VantorInAppPurchManager::Purch(const std::string& id, PurchCallback callback) {
@@ -113,8 +116,11 @@ void VantorInAppPurchManager::RePurchase(int skuId, const std::string& purchaseI
     Util::Log("restore skipped: good " + std::to_string(skuId) + " was granted already");
     return;
   }
-  GameVipUICtrl::RestoryVIP(skuId);
-  PurchaseRestore::RePurchase(skuId);
+  if (const auto& grant = TheHooks().restoreGrant) {
+    grant(skuId);
+  } else {
+    Util::LogError("restore of good " + std::to_string(skuId) + ": nothing grants it (no store panels handed over)");
+  }
 }
 
 std::optional<std::set<int>> VantorInAppPurchManager::ReadGrantedGoods() {

@@ -39,6 +39,9 @@ class VantorInAppPurchManager : public CFramework::SingleObject<VantorInAppPurch
   using Confirm = std::function<void(const std::string& id, Answer answer)>;
   static void SetConfirm(Confirm confirm);
   static void SetUnavailableNotice(std::function<void()> notice);
+  // What a restored purchase grants beyond its ledger entry (the VIP level and the pack's
+  // coins, which the shell's store panels own), handed over at start-up.
+  static void SetRestoreGrant(std::function<void(int skuId)> grant);
 
   void Init();
   // Without a bridge: the notice, and the callback fails with kUnavailable. A purchase the

@@ -250,6 +250,10 @@ void StartMain::RegisterTypes() {
 }
 
 void StartMain::HandOverServices() {
+  VantorInAppPurchManager::SetRestoreGrant([](int skuId) {
+    GameVipUICtrl::RestoryVIP(skuId);
+    PurchaseRestore::RePurchase(skuId);
+  });
   LoginManager::ShowLoadingHook = [](bool show, float timeout) {
     TipUIManagerCtrl::I()->ShowLoading(show, nullptr, timeout);
   };
