@@ -1,4 +1,5 @@
-// Paid draws per second of the Quillmoor themes (goal: 10 M/s per core), counters in memory:
+// Paid draws per second of the Quillmoor themes (goals per core: 10 M/s for the mathematics,
+// 5 M/s for a machine), drawing from the seeded source, counters in memory:
 // the mathematics alone (Game::StartSpin) and a whole machine spin (QuillmoorMachine::Spin,
 // which also writes the engine's cells and builds the spin result).
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 
 #include "slots/common/MemoryMachineConfigSource.h"
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/GameRandom.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
 #include "slots/quillmoor/QuillmoorMachine.h"
 #include "vantor/core/Debug.h"
@@ -17,6 +19,7 @@ namespace {
 
 using ExcelReadCode::SlotsLevelConfig;
 using SlotsGame::Quillmoor::Game;
+using SlotsGame::Quillmoor::GameRandom;
 using SlotsGame::Quillmoor::MemorySpinCountStore;
 using SlotsGame::Quillmoor::QLMSpinInput;
 using SlotsGame::Quillmoor::QuillmoorMachine;
@@ -25,17 +28,7 @@ using SlotsGame::Quillmoor::ThemeName;
 constexpr std::int64_t kLineBet = 1000;
 constexpr std::int64_t kCoins = 1000000000;
 
-// A small fast generator with the range's contract (whole numbers from min below max).
-struct FastRange {
-  std::uint64_t state = 0x853C49E6748FEA9BULL;
-  int operator()(int min, int max) {
-    if (max <= min) return min;
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const auto x = static_cast<std::uint32_t>(state >> 32);
-    return min +
-           static_cast<int>((static_cast<std::uint64_t>(x) * static_cast<std::uint32_t>(max - min)) >> 32);
-  }
-};
+constexpr std::uint64_t kSeed = 0x853C49E6748FEA9BULL;
 
 std::shared_ptr<MemorySpinCountStore> Counters() {
   auto store = std::make_shared<MemorySpinCountStore>();
@@ -46,8 +39,8 @@ std::shared_ptr<MemorySpinCountStore> Counters() {
 void BM_GameDraw(benchmark::State& state) {
   vantor::Debug::SetEchoToStderr(false);  // american logs every line it prices
   const auto theme = static_cast<Game::Theme>(state.range(0));
-  auto range = std::make_shared<FastRange>();
-  Game game(theme, Counters(), [range](int min, int max) { return (*range)(min, max); });
+  Game game(theme, Counters(), {});
+  game.SetRandomSource(std::make_shared<GameRandom>(kSeed));
   for (auto _ : state) {
     game.StartSpin(kLineBet, kCoins);
     benchmark::DoNotOptimize(game._win);
@@ -65,11 +58,11 @@ void BM_MachineDraw(benchmark::State& state) {
   auto source = std::make_shared<SlotsGame::Commom::MemoryMachineConfigSource>();
   source->workbooks["SlotLevelConfig_QLM"].vertSheets["MachineConfig"] = {{"Reels", "[3,3,3]"},
                                                                           {"BetList", "[1000]"}};
-  auto range = std::make_shared<FastRange>();
   SlotsLevelConfig row;
   row.MachineId = ThemeName(theme);
   row.GameType = theme;
-  QuillmoorMachine machine(row, source, Counters(), [range](int min, int max) { return (*range)(min, max); });
+  QuillmoorMachine machine(row, source, Counters(), {});
+  machine.QLMGame().SetRandomSource(std::make_shared<GameRandom>(kSeed));
   machine.InitMachine();
   auto request = std::make_shared<QLMSpinInput>(SlotsGame::Core::SlotSpinType::Cost, kLineBet);
   request->CoinCount = kCoins;

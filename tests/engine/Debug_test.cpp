@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace vantor {
@@ -42,6 +43,30 @@ TEST(DebugTest, ListenerMayUnsubscribeWhileBeingCalled) {
   Debug::Log("two");
   Debug::SetEchoToStderr(echo);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(DebugTest, IsHeardFollowsTheEchoAndTheSubscribers) {
+  const bool echo = Debug::EchoToStderr();
+  Debug::SetEchoToStderr(false);
+  EXPECT_FALSE(Debug::IsHeard());
+  Debug::SetEchoToStderr(true);
+  EXPECT_TRUE(Debug::IsHeard());
+  Debug::SetEchoToStderr(false);
+
+  std::vector<std::string> heard;
+  const int first = Debug::AddListener([&](const std::string& m, const std::string&, LogType) { heard.push_back(m); });
+  const int second = Debug::AddListener([](const std::string&, const std::string&, LogType) {});
+  EXPECT_TRUE(Debug::IsHeard());
+  Debug::RemoveListener(second);
+  EXPECT_TRUE(Debug::IsHeard());  // one subscriber is still there
+  Debug::Log("still heard");
+  Debug::RemoveListener(first);
+  EXPECT_FALSE(Debug::IsHeard());
+  Debug::Log("nobody");
+  Debug::RemoveListener(first);  // a second removal changes nothing
+  EXPECT_FALSE(Debug::IsHeard());
+  Debug::SetEchoToStderr(echo);
+  EXPECT_EQ(heard, std::vector<std::string>{"still heard"});
 }
 
 }  // namespace

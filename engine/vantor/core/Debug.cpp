@@ -12,6 +12,7 @@ struct Sink {
   std::vector<std::pair<int, Debug::Listener>> listeners;
   int nextToken = 1;
   std::atomic<bool> echo{true};
+  std::atomic<int> listenerCount{0};  // mirrors listeners.size() for the lock-free check
 };
 
 Sink& TheSink() {
@@ -43,6 +44,8 @@ void Debug::Write(LogType type, const std::string& message, const std::string& s
   if (sink.echo.load(std::memory_order_relaxed)) {
     std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), message.c_str());
   }
+  // Nobody subscribed: no lock and no copy of the (empty) list.
+  if (sink.listenerCount.load(std::memory_order_acquire) == 0) return;
   std::vector<Listener> snapshot;
   {
     std::lock_guard<std::mutex> lock(sink.mutex);
@@ -58,6 +61,7 @@ int Debug::AddListener(Listener listener) {
   std::lock_guard<std::mutex> lock(sink.mutex);
   int token = sink.nextToken++;
   sink.listeners.emplace_back(token, std::move(listener));
+  sink.listenerCount.store(static_cast<int>(sink.listeners.size()), std::memory_order_release);
   return token;
 }
 
@@ -67,6 +71,7 @@ void Debug::RemoveListener(int token) {
   for (auto it = sink.listeners.begin(); it != sink.listeners.end(); ++it) {
     if (it->first == token) {
       sink.listeners.erase(it);
+      sink.listenerCount.store(static_cast<int>(sink.listeners.size()), std::memory_order_release);
       return;
     }
   }
@@ -74,5 +79,10 @@ void Debug::RemoveListener(int token) {
 
 void Debug::SetEchoToStderr(bool echo) { TheSink().echo.store(echo); }
 bool Debug::EchoToStderr() { return TheSink().echo.load(); }
+
+bool Debug::IsHeard() {
+  const Sink& sink = TheSink();
+  return sink.echo.load(std::memory_order_relaxed) || sink.listenerCount.load(std::memory_order_relaxed) > 0;
+}
 
 }  // namespace vantor

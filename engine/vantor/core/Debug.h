@@ -31,6 +31,10 @@ class Debug {
   // Tests mute stderr; subscribers still hear everything.
   static void SetEchoToStderr(bool echo);
   static bool EchoToStderr();
+
+  // Whether a line written now would reach anyone (stderr or a subscriber). Two relaxed
+  // loads: callers on hot paths test it before they build their text.
+  static bool IsHeard();
 };
 
 }  // namespace vantor

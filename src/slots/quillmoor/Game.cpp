@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "slots/quillmoor/GameRandom.h"
 #include "slots/quillmoor/GameTables.h"
 #include "vantor/platform/Random.h"
 
@@ -143,6 +144,10 @@ Game::Game(Theme theme, std::shared_ptr<ISpinCountStore> counterStore, RandomRan
   REEL_SIZE = 3;
   ResetSpinState();
   SetTheme(theme);
+}
+
+int Game::Range(int min, int maxExclusive) {
+  return random_ ? random_->Range(min, maxExclusive) : HookRange(min, maxExclusive);
 }
 
 void Game::ResetSpinState() {

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace SlotsGame::Quillmoor {
 
 class QLMSpinInput;
+class GameRandom;
 
 // Where the spin counters are kept (the account store in the product). Injected so the
 // mathematics can run headless and so tests can watch what it reads and writes.
@@ -124,10 +126,11 @@ class Game {
   // Writes both spin counters to the counter store (nothing without one).
   void SaveData();
 
-  // The random numbers of a spin (inline: a draw makes about ten of them).
-  int Range(int min, int maxExclusive) {
-    return range_ ? range_(min, maxExclusive) : DefaultRange(min, maxExclusive);
-  }
+  // The random numbers of a spin, from the seeded source, the range or the default range.
+  int Range(int min, int maxExclusive);
+  // Draws from now on from a seeded source called directly instead of the range (headless
+  // runs and benchmarks; several games may share one stream). Null goes back to the range.
+  void SetRandomSource(std::shared_ptr<GameRandom> random) { random_ = std::move(random); }
   ISpinCountStore* CounterStore() const { return counterStore_.get(); }
   // "QuillmoorSpinCountKey_" + the theme's member name.
   std::string ThemeSpinCountKey() const;
@@ -183,17 +186,29 @@ class Game {
   void ReadCounters();
   int LineSymbol(int machine, int reel, int row) const;
 
-  // Stop selection (GameSpin.cpp).
-  int LuckyChance(std::int64_t coinCount);
-  void DrawThemeStops(int machine, int c);
-  void DrawBigbonusStops(int machine, int c);
-  void CorrectDeluxe(int machine, int c);
-  void CorrectAfterWin(int machine, int c);
+  // Stop selection (GameSpin.cpp), written once for every kind of random source R (a callable
+  // int(int min, int maxExclusive)) so the seeded source is called without type erasure.
+  template <class R>
+  void Draw(R& rnd, int betIndex, std::int64_t coinCount);
+  template <class R>
+  int LuckyChance(R& rnd, std::int64_t coinCount);
+  template <class R>
+  void DrawThemeStops(R& rnd, int machine, int c);
+  template <class R>
+  void DrawBigbonusStops(R& rnd, int machine, int c);
+  template <class R>
+  void CorrectDeluxe(R& rnd, int machine, int c);
+  template <class R>
+  void CorrectAfterWin(R& rnd, int machine, int c);
   void GroupIdenticalWins();
+  int HookRange(int min, int maxExclusive) {
+    return range_ ? range_(min, maxExclusive) : DefaultRange(min, maxExclusive);
+  }
   void MoveStop(int machine, int reel, int by);
 
   std::shared_ptr<ISpinCountStore> counterStore_;
   RandomRange range_;
+  std::shared_ptr<GameRandom> random_;
   std::shared_ptr<LineMemo> lineMemo_;
   std::string themeCountKey_;  // ThemeSpinCountKey(), kept for the save after every spin
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/GameRandom.h"
 #include "slots/quillmoor/QLMReelItem.h"
 #include "vantor/core/Debug.h"
 
@@ -35,7 +36,7 @@ int BetIndexOf(std::int64_t lineBet) {
 }
 
 void LogChangedReel(int reel) {
-  vantor::Debug::Log("Change " + std::to_string(reel + 1) + "th reel");
+  if (vantor::Debug::IsHeard()) vantor::Debug::Log("Change " + std::to_string(reel + 1) + "th reel");
 }
 
 }  // namespace
@@ -45,6 +46,17 @@ void Game::StartSpin(const QLMSpinInput* input) {
   StartSpin(input->BetCount(), input->CoinCount);
 }
 
+namespace {
+
+// The range hook (a test's script, the front's engine range) behind the same call as the
+// seeded source.
+struct HookSource {
+  Game* game;
+  int operator()(int min, int maxExclusive) const { return game->Range(min, maxExclusive); }
+};
+
+}  // namespace
+
 void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
   // Refuse a bet the pay arithmetic cannot price before anything moves, so a bad request
   // neither advances the lucky timer nor the counters. The full 64-bit value is compared: a
@@ -53,30 +65,38 @@ void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
   if (betIndex < 0) {
     throw std::out_of_range("Game: the line bet " + std::to_string(lineBet) + " is not one of BET");
   }
+  if (random_) {
+    Draw(*random_, betIndex, coinCount);
+  } else {
+    HookSource hook{this};
+    Draw(hook, betIndex, coinCount);
+  }
+}
 
+template <class R>
+void Game::Draw(R& rnd, int betIndex, std::int64_t coinCount) {
   isBonusAvailable = false;
   _bet_index = betIndex;
   _win = 0;
   win_type_name = Types::none;
   identicals.clear();
 
-  const int c = LuckyChance(coinCount);
+  const int c = LuckyChance(rnd, coinCount);
 
   for (int m = 0; m < MACHINE; ++m) {
-    std::vector<int>& stops = reel_index.at(static_cast<std::size_t>(m));
-    for (int r = 0; r < 3; ++r)
-      stops.at(static_cast<std::size_t>(r)) = Range(0, static_cast<int>(REEL.at(r).size()));
-    DrawThemeStops(m, c);
+    std::vector<int>& stops = reel_index[static_cast<std::size_t>(m)];
+    for (int r = 0; r < 3; ++r) stops[static_cast<std::size_t>(r)] = rnd(0, static_cast<int>(REEL[r].size()));
+    DrawThemeStops(rnd, m, c);
     for (int r = 0; r < 3; ++r) GetItem(m, r);
-    if (_theme == Theme::deluxe) CorrectDeluxe(m, c);
+    if (_theme == Theme::deluxe) CorrectDeluxe(rnd, m, c);
     GetWin(m);
-    CorrectAfterWin(m, c);
-    if (MACHINE > 1 && win_machine.at(static_cast<std::size_t>(m)) > 0) identicals.push_back({m});
+    CorrectAfterWin(rnd, m, c);
+    if (MACHINE > 1 && win_machine[static_cast<std::size_t>(m)] > 0) identicals.push_back({m});
   }
   if (MACHINE > 1) GroupIdenticalWins();
 
   _win = 0;
-  for (int m = 0; m < MACHINE; ++m) _win += win_machine.at(static_cast<std::size_t>(m));
+  for (int m = 0; m < MACHINE; ++m) _win += win_machine[static_cast<std::size_t>(m)];
 
   spin_count = Incremented(spin_count);
   theme_spin_count = Incremented(theme_spin_count);
@@ -91,7 +111,8 @@ void Game::SaveData() {
 }
 
 // The lucky streak: returns the lucky chance c of this spin.
-int Game::LuckyChance(std::int64_t coinCount) {
+template <class R>
+int Game::LuckyChance(R& rnd, std::int64_t coinCount) {
   const int lucky = LUCKY_BASE + LUCKY_BONUS;
   if (lucky_timer >= 1) {
     --lucky_timer;
@@ -103,72 +124,73 @@ int Game::LuckyChance(std::int64_t coinCount) {
   } else if (coinCount < 10LL * BET.at(static_cast<std::size_t>(_bet_index)) * MACHINE) {
     start = true;
   } else if (coinCount <= 999) {
-    if (spin_count <= 49) start = Range(0, 100) < 20;
-    if (!start) start = Range(0, 1000) < 5;
+    if (spin_count <= 49) start = rnd(0, 100) < 20;
+    if (!start) start = rnd(0, 1000) < 5;
   } else if (coinCount <= 4999) {
-    start = Range(0, 1000) < 4;
+    start = rnd(0, 1000) < 4;
   } else {
-    start = Range(0, 1000) < 3;
+    start = rnd(0, 1000) < 3;
   }
   if (!start) return LUCKY_BASE;
   // The streak's first spin is this one.
-  lucky_timer = Range(5, 10) - 1;
+  lucky_timer = rnd(5, 10) - 1;
   return lucky;
 }
 
-void Game::DrawThemeStops(int machine, int c) {
+template <class R>
+void Game::DrawThemeStops(R& rnd, int machine, int c) {
   std::vector<int>& s = reel_index.at(static_cast<std::size_t>(machine));
   const int L[3] = {static_cast<int>(REEL[0].size()), static_cast<int>(REEL[1].size()),
                     static_cast<int>(REEL[2].size())};
 
   // Wild places 0, 1 and L - 1 kept out unless the spin is lucky.
-  auto luckyOrInner = [&](int r) { s[r] = Range(0, 100) < c ? Range(0, L[r]) : Range(2, L[r] - 1); };
+  auto luckyOrInner = [&](int r) { s[r] = rnd(0, 100) < c ? rnd(0, L[r]) : rnd(2, L[r] - 1); };
   // Lucky: anywhere, a quarter (or `evenShare`) of them moved onto a symbol.
   auto luckyEven = [&](int r, int evenShare) {
-    int x = Range(0, L[r]);
-    if (Range(0, 100) < evenShare) x = Even(x);
+    int x = rnd(0, L[r]);
+    if (rnd(0, 100) < evenShare) x = Even(x);
     return x;
   };
 
   switch (_theme) {
     case Theme::x5: {
-      s[0] = Range(0, L[0]);
-      if (s[0] >= 16 && s[0] <= 18) s[0] = Range(0, L[0]);
-      s[1] = Range(0, L[1]);
-      if (s[1] == 2) s[1] = Range(0, L[1]);
-      s[2] = Range(0, L[2]);
+      s[0] = rnd(0, L[0]);
+      if (s[0] >= 16 && s[0] <= 18) s[0] = rnd(0, L[0]);
+      s[1] = rnd(0, L[1]);
+      if (s[1] == 2) s[1] = rnd(0, L[1]);
+      s[2] = rnd(0, L[2]);
       // Reel 2 keeps its wild (place 17) out of the window when reel 0 shows its wild or
       // reel 1 has it on the middle row.
       if ((s[0] >= 16 && s[0] <= 18) || s[1] == 2) {
-        int x = Range(0, L[2] - 3);
+        int x = rnd(0, L[2] - 3);
         if (x >= 16) x += 3;
         s[2] = x;
       }
       break;
     }
     case Theme::x2345: {
-      if (Range(0, 100) < 2 * c) {
-        s[0] = Range(0, L[0]);
+      if (rnd(0, 100) < 2 * c) {
+        s[0] = rnd(0, L[0]);
       } else {
-        int x = Range(0, L[0] - 3);
+        int x = rnd(0, L[0] - 3);
         if (x >= 9) x += 3;
         s[0] = x;
       }
-      if (Range(0, 100) < c) {
-        s[1] = Range(0, L[1]);
+      if (rnd(0, 100) < c) {
+        s[1] = rnd(0, L[1]);
       } else {
-        int x = Range(0, L[1] - 6);
+        int x = rnd(0, L[1] - 6);
         if (x >= 4) x += 3;
         if (x >= 12) x += 3;
         s[1] = x;
       }
-      if (Range(0, 100) < 2 * c) {
-        s[2] = Range(0, L[2]);
+      if (rnd(0, 100) < 2 * c) {
+        s[2] = rnd(0, L[2]);
       } else {
-        int x = Range(0, L[2] - 3);
+        int x = rnd(0, L[2] - 3);
         if (x >= 3) x += 3;
         // Out of step with reel 0: one of them on a blank, the other on a symbol.
-        if (Range(0, 100) < 70) {
+        if (rnd(0, 100) < 70) {
           const int gap = x + 1 - s[0];
           x = Wrap(x + (gap < 0 ? -gap : gap) % 2, L[2]);
         }
@@ -182,30 +204,30 @@ void Game::DrawThemeStops(int machine, int c) {
       for (int r = 0; r < 3; ++r) luckyOrInner(r);
       break;
     case Theme::bigbonus:
-      DrawBigbonusStops(machine, c);
+      DrawBigbonusStops(rnd, machine, c);
       break;
     case Theme::wildcherry:
       for (int r = 0; r < 3; ++r) {
-        if (Range(0, 100) < c) {
-          s[r] = Range(0, L[r]);
+        if (rnd(0, 100) < c) {
+          s[r] = rnd(0, L[r]);
         } else {
-          const int p = Range(0, 100);
-          s[r] = p < 40 ? Range(2, L[r] - 1) : Range(1, L[r]);
+          const int p = rnd(0, 100);
+          s[r] = p < 40 ? rnd(2, L[r] - 1) : rnd(1, L[r]);
         }
       }
       break;
     case Theme::rwb:
-      for (int r = 0; r < 3; ++r) s[r] = Range(0, 100) < c ? luckyEven(r, 25) : Range(2, L[r] - 1);
+      for (int r = 0; r < 3; ++r) s[r] = rnd(0, 100) < c ? luckyEven(r, 25) : rnd(2, L[r] - 1);
       break;
     case Theme::x50:
     case Theme::x100: {
       const int evenShare = _theme == Theme::x50 ? 25 : 15;
       for (int r = 0; r < 3; ++r) {
-        if (Range(0, 100) < c) {
+        if (rnd(0, 100) < c) {
           s[r] = luckyEven(r, evenShare);
         } else {
           // Place 8 (the symbol 8, or the multiplier on reel 2) only when lucky.
-          int x = Range(0, L[r] - 1);
+          int x = rnd(0, L[r] - 1);
           if (x >= 8) x += 1;
           s[r] = x;
         }
@@ -215,11 +237,11 @@ void Game::DrawThemeStops(int machine, int c) {
     case Theme::triple9: {
       luckyOrInner(0);
       luckyOrInner(1);
-      if (Range(0, 100) < c) {
-        s[2] = Range(0, L[2]);
+      if (rnd(0, 100) < c) {
+        s[2] = rnd(0, L[2]);
       } else {
-        int x = Range(2, L[2] - 1);
-        if (c < 50 && Range(0, 100) < 5) x = Wrap(x + (x + 1 - s[0]) % 2, L[2]);
+        int x = rnd(2, L[2] - 1);
+        if (c < 50 && rnd(0, 100) < 5) x = Wrap(x + (x + 1 - s[0]) % 2, L[2]);
         s[2] = x;
       }
       break;
@@ -231,48 +253,49 @@ void Game::DrawThemeStops(int machine, int c) {
   }
 }
 
-void Game::DrawBigbonusStops(int machine, int c) {
+template <class R>
+void Game::DrawBigbonusStops(R& rnd, int machine, int c) {
   std::vector<int>& s = reel_index.at(static_cast<std::size_t>(machine));
   const int L[3] = {static_cast<int>(REEL[0].size()), static_cast<int>(REEL[1].size()),
                     static_cast<int>(REEL[2].size())};
   if (theme_spin_count == 0) {
     // The theme's first spin on the account shows exactly one wild, on the middle row.
-    s[0] = 2 * Range(0, 6);
+    s[0] = 2 * rnd(0, 6);
     if (s[0] > 3) s[0] += 2;
-    s[1] = 2 * Range(s[0] == 0 ? 1 : 0, 5);
+    s[1] = 2 * rnd(s[0] == 0 ? 1 : 0, 5);
     if (s[1] > 1) s[1] += 2;
     if (s[1] > 7) s[1] += 2;
     if (s[0] != 0 && s[1] != 0) {
       s[2] = 0;
     } else {
-      s[2] = 2 * Range(1, 5);
+      s[2] = 2 * rnd(1, 5);
       if (s[2] > 5) s[2] += 2;
     }
   } else {
-    if (Range(0, 100) < c) {
-      s[0] = 2 * Range(0, L[0] / 2);
+    if (rnd(0, 100) < c) {
+      s[0] = 2 * rnd(0, L[0] / 2);
     } else {
-      s[0] = Range(0, L[0]);
-      if (s[0] == 0) s[0] = Range(0, L[0]);
+      s[0] = rnd(0, L[0]);
+      if (s[0] == 0) s[0] = rnd(0, L[0]);
     }
-    if (Range(0, 100) < c) {
-      s[1] = 2 * Range(0, L[1] / 2);
-      if (s[1] != 0 && s[0] != 0) s[1] = 2 * Range(0, L[1] / 2);
+    if (rnd(0, 100) < c) {
+      s[1] = 2 * rnd(0, L[1] / 2);
+      if (s[1] != 0 && s[0] != 0) s[1] = 2 * rnd(0, L[1] / 2);
     } else {
-      s[1] = Range(0, L[1]);
-      if (s[1] == 0) s[1] = Range(0, L[1]);
+      s[1] = rnd(0, L[1]);
+      if (s[1] == 0) s[1] = rnd(0, L[1]);
     }
-    if (Range(0, 100) < c) {
-      s[2] = 2 * Range(0, L[2] / 2);
-      if (s[2] != 0 && s[1] != 0 && s[0] != 0) s[2] = 2 * Range(0, L[2] / 2);
+    if (rnd(0, 100) < c) {
+      s[2] = 2 * rnd(0, L[2] / 2);
+      if (s[2] != 0 && s[1] != 0 && s[0] != 0) s[2] = 2 * rnd(0, L[2] / 2);
     } else {
-      s[2] = Range(0, L[2]);
+      s[2] = rnd(0, L[2]);
     }
   }
   // The multiplier of the spin's wilds; the large values are drawn twice as rarely.
   const int count = static_cast<int>(BONUS.size());
-  bonus_index = Range(0, count);
-  if (BONUS.at(static_cast<std::size_t>(bonus_index)) > 5) bonus_index = Range(0, count);
+  bonus_index = rnd(0, count);
+  if (BONUS.at(static_cast<std::size_t>(bonus_index)) > 5) bonus_index = rnd(0, count);
   MULTIPLE = BONUS.at(static_cast<std::size_t>(bonus_index));
 }
 
@@ -283,15 +306,16 @@ void Game::MoveStop(int machine, int reel, int by) {
   GetItem(machine, reel);
 }
 
-void Game::CorrectDeluxe(int machine, int c) {
+template <class R>
+void Game::CorrectDeluxe(R& rnd, int machine, int c) {
   const auto& window = reel_item.at(static_cast<std::size_t>(machine));
   std::vector<int>& nudges = reel_adjust.at(static_cast<std::size_t>(machine));
 
   // Three family symbols on the middle row after the nudge: most of them are broken up.
   bool allFamilies = true;
   for (int r = 0; r < 3; ++r) allFamilies = allFamilies && window[r][1 - nudges[r]] >= 11;
-  if (allFamilies && Range(0, 100) < 100 - c) {
-    const int k = Range(0, 3);
+  if (allFamilies && rnd(0, 100) < 100 - c) {
+    const int k = rnd(0, 3);
     LogChangedReel(k);
     const int n = nudges[k];
     const int d = n == 0 ? (window[k][1] % 10 == 1 ? 1 : -1) : -2 * n;
@@ -300,14 +324,15 @@ void Game::CorrectDeluxe(int machine, int c) {
   }
 
   // Three wilds of value 2 on the middle row (before any nudge): most move on one place.
-  if (window[0][1] == 2 && window[1][1] == 2 && window[2][1] == 2 && Range(0, 100) < 100 - c) {
-    const int k = Range(0, 3);
+  if (window[0][1] == 2 && window[1][1] == 2 && window[2][1] == 2 && rnd(0, 100) < 100 - c) {
+    const int k = rnd(0, 3);
     LogChangedReel(k);
     MoveStop(machine, k, 1);
   }
 }
 
-void Game::CorrectAfterWin(int machine, int c) {
+template <class R>
+void Game::CorrectAfterWin(R& rnd, int machine, int c) {
   const auto m = static_cast<std::size_t>(machine);
   switch (_theme) {
     case Theme::bigbonus: {
@@ -320,8 +345,8 @@ void Game::CorrectAfterWin(int machine, int c) {
     case Theme::american: {
       if (c >= 50) return;
       if (win_machine.at(m) <= 10LL * BET.at(static_cast<std::size_t>(_bet_index))) return;
-      if (Range(0, 100) >= 100 - c) return;
-      const int k = Range(0, 3);
+      if (rnd(0, 100) >= 100 - c) return;
+      const int k = rnd(0, 3);
       const int n = reel_adjust.at(m).at(static_cast<std::size_t>(k));
       const int v = reel_item.at(m).at(static_cast<std::size_t>(k)).at(static_cast<std::size_t>(1 - n));
       const int variant = v % 10;
@@ -340,10 +365,10 @@ void Game::CorrectAfterWin(int machine, int c) {
       std::vector<int>& stops = reel_index.at(m);
       if (stops[0] != 0 && stops[1] != 0 && stops[2] != 0) return;
       const float threshold = 100.0f - 0.75f * static_cast<float>(c);
-      if (!(static_cast<float>(Range(0, 100)) < threshold)) return;
+      if (!(static_cast<float>(rnd(0, 100)) < threshold)) return;
       for (int r = 0; r < 3; ++r) {
         if (stops[r] != 0) continue;
-        stops[r] = Range(0, static_cast<int>(REEL[r].size()));
+        stops[r] = rnd(0, static_cast<int>(REEL[r].size()));
         GetItem(machine, r);
       }
       GetWin(machine);
@@ -381,7 +406,9 @@ void Game::GroupIdenticalWins() {
     for (int machine : group) {
       std::int64_t& win = win_machine.at(static_cast<std::size_t>(machine));
       win *= static_cast<std::int64_t>(group.size());
-      vantor::Debug::Log("Machine #" + std::to_string(machine) + " Win = " + std::to_string(win));
+      if (vantor::Debug::IsHeard()) {
+        vantor::Debug::Log("Machine #" + std::to_string(machine) + " Win = " + std::to_string(win));
+      }
     }
   }
 }

@@ -224,7 +224,8 @@ void Game::GetWin(int machine) {
     kinds[i] = outcome.kind;
     if (outcome.kind < win_type_name) win_type_name = outcome.kind;
 
-    if (_theme == Theme::american) LogAmericanLine(in.symbols, outcome.markers, w);
+    // The text is built only when someone hears it: american prices every line it logs.
+    if (_theme == Theme::american && vantor::Debug::IsHeard()) LogAmericanLine(in.symbols, outcome.markers, w);
   }
 }
 

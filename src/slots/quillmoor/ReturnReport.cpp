@@ -8,56 +8,13 @@
 #include <vector>
 
 #include "slots/common/MemoryMachineConfigSource.h"
+#include "slots/quillmoor/GameRandom.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
 #include "slots/quillmoor/QuillmoorMachine.h"
 #include "slots/quillmoor/SlotsLevelConfig.h"
 
 namespace SlotsGame::Quillmoor {
 namespace {
-
-// xoshiro256** seeded through splitmix64; whole numbers in a range by Lemire's multiply and
-// rejection, so every value has exactly the same chance.
-class SeededRange {
- public:
-  explicit SeededRange(std::uint64_t seed) {
-    for (auto& word : s_) {
-      seed += 0x9E3779B97F4A7C15ULL;
-      std::uint64_t z = seed;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-      word = z ^ (z >> 31);
-    }
-  }
-  int Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
-    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
-    std::uint64_t m = static_cast<std::uint64_t>(Next32()) * span;
-    auto low = static_cast<std::uint32_t>(m);
-    if (low < span) {
-      const std::uint32_t threshold = (0u - span) % span;
-      while (low < threshold) {
-        m = static_cast<std::uint64_t>(Next32()) * span;
-        low = static_cast<std::uint32_t>(m);
-      }
-    }
-    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(m >> 32));
-  }
-
- private:
-  static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  std::uint32_t Next32() {
-    const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
-    const std::uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = Rotl(s_[3], 45);
-    return static_cast<std::uint32_t>(result >> 32);
-  }
-  std::uint64_t s_[4];
-};
 
 std::shared_ptr<Commom::MemoryMachineConfigSource> ModuleWorkbook() {
   auto source = std::make_shared<Commom::MemoryMachineConfigSource>();
@@ -77,10 +34,10 @@ ThemeReturn MeasureThemeReturn(Game::Theme theme, const ReturnReportSettings& se
     throw std::invalid_argument("the line bet " + std::to_string(settings.lineBet) + " is not one of BET");
   }
   if (settings.spinCount < 0) throw std::invalid_argument("the spin count must be 0 or more");
+  // Without a range every machine of the theme draws from one seeded stream.
+  std::shared_ptr<GameRandom> stream;
   if (!range) {
-    auto stream =
-        std::make_shared<SeededRange>(settings.seed * 0x100000001B3ULL + static_cast<std::uint64_t>(theme));
-    range = [stream](int min, int max) { return stream->Range(min, max); };
+    stream = std::make_shared<GameRandom>(settings.seed * 0x100000001B3ULL + static_cast<std::uint64_t>(theme));
   }
   if (!counters) {
     counters = std::make_shared<MemorySpinCountStore>();
@@ -99,6 +56,7 @@ ThemeReturn MeasureThemeReturn(Game::Theme theme, const ReturnReportSettings& se
     row.MachineId = ThemeName(theme);
     row.GameType = theme;
     machines.push_back(std::make_unique<QuillmoorMachine>(row, source, counters, range));
+    if (stream) machines.back()->QLMGame().SetRandomSource(stream);
     machines.back()->InitMachine();
   }
 
@@ -123,6 +81,8 @@ ThemeReturn MeasureThemeReturn(Game::Theme theme, const ReturnReportSettings& se
     }
     const auto win = static_cast<std::int64_t>(payout);
     result.credited += win;
+    const double spinReturn = static_cast<double>(win) / static_cast<double>(totalBet);
+    result.squaredReturns += spinReturn * spinReturn;
     if (win >= 1) ++result.winningSpins;
   }
   return result;

@@ -2,6 +2,7 @@
 // The return of a Quillmoor theme measured the way a slot mathematician checks a machine:
 // paid spins through the module's machines, with the spin flow's win cap (every machine draws
 // again while the spin pays 100 total bets or more) and the spin counters in memory.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,12 +29,31 @@ struct ThemeReturn {
   std::int64_t credited = 0;   // coins paid back
   std::int64_t staked = 0;     // total bet of every paid spin
   std::int64_t unsettled = 0;  // spins still over the cap at the bound, settled as no win
+  double squaredReturns = 0;   // sum over paid spins of (spin's credit / its total bet) squared
 
   double Rtp() const {
     return staked > 0 ? static_cast<double>(credited) / static_cast<double>(staked) : 0.0;
   }
   double HitRate() const {
     return paidSpins > 0 ? static_cast<double>(winningSpins) / static_cast<double>(paidSpins) : 0.0;
+  }
+  // Standard error of Rtp(): the spread of one spin's return over the root of the spins.
+  double RtpStandardError() const {
+    if (paidSpins < 2 || staked <= 0) return 0.0;
+    const double n = static_cast<double>(paidSpins);
+    const double mean = Rtp();
+    const double variance = (squaredReturns / n - mean * mean) * n / (n - 1);
+    return variance > 0 ? std::sqrt(variance / n) : 0.0;
+  }
+  // Adds the counts of another run of the same theme (a share of the spins drawn elsewhere).
+  void Merge(const ThemeReturn& other) {
+    paidSpins += other.paidSpins;
+    draws += other.draws;
+    winningSpins += other.winningSpins;
+    credited += other.credited;
+    staked += other.staked;
+    unsettled += other.unsettled;
+    squaredReturns += other.squaredReturns;
   }
   // Share of draws kept under the cap.
   double AcceptRate() const {
