@@ -44,6 +44,8 @@
 #include "vantor/platform/PlayerPrefs.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/RectTransform.h"
+#include "AutomaticPlayRig.h"
+
 
 namespace {
 
@@ -88,49 +90,7 @@ void BM_MixBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_MixBuffer)->Arg(0)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-vantor::Node* Shown(vantor::HeadlessDriver& driver, const std::string& path) {
-  return driver.world().FindActive("Canvas/UIRoot/" + path);
-}
-
-bool Free(vantor::HeadlessDriver& driver) {
-  return driver.world().FindActive("Canvas/SimulatedAd") == nullptr && !AdsSuperManager::I()->MaskIsShown();
-}
-
-// From the first frame to a machine spinning automatically; an error text, or "".
-std::string StartAndSpin(vantor::HeadlessDriver& driver) {
-  vantor::Canvas::CreateRoot();
-  SlotsGame::Quillmoor::RegisterModule();
-  vantor::Node::Create("StartMain")->AddComponent<StartMain>();
-  if (!driver.RunUntil([&] { return Shown(driver, "WelcomeUI") && Free(driver); }, 20)) return "no terms";
-  if (!driver.Click("Canvas/UIRoot/WelcomeUI/Content/Accept")) return "the terms would not close";
-  if (!driver.RunUntil([&] { return Shown(driver, "DailyBounsUI") && Free(driver); }, 20)) return "no daily bonus";
-  driver.RunFor(3.4);
-  if (!driver.Click("Canvas/UIRoot/DailyBounsUI/Content/CollectButton")) return "the bonus would not collect";
-  if (!driver.RunUntil([&] { return !Shown(driver, "DailyBounsUI") && Free(driver); }, 10)) return "bonus stuck";
-  driver.RunFor(2);
-  vantor::Node* lobby = Shown(driver, "LevelMapUI");
-  auto* list = lobby ? lobby->GetComponent<SlotsGame::Quillmoor::LevelMapUICtrl>() : nullptr;
-  const auto page = static_cast<size_t>(PlayerGOD::r().LevelMapLastPage);
-  if (!list || !list->_levelList || page >= list->_levelList->childCount()) return "no machine list";
-  const vantor::Vector2 at = vantor::RectTransform::WorldCenter(*list->_levelList->GetChild(page)).xy();
-  driver.MovePointer(at);
-  driver.PointerDown(at);
-  driver.Step(1);
-  driver.PointerUp(at);
-  driver.Step(1);
-  const std::string spin = "Canvas/UIRoot/" + UITypeDefine::GameMain->assetName + "/Content/QuillmoorBetUI/SpinButton";
-  if (!driver.RunUntil(
-          [&] {
-            return QuillmoorGameMain::I && QuillmoorGameMain::I->GameMainState == SGMState::ReadingSpin &&
-                   driver.world().FindActive(spin);
-          },
-          10))
-    return "the machine did not open";
-  PlayerGD::w().CoinCount = 100000000;
-  driver.Hold(spin, 2.1);
-  if (!QuillmoorGameMain::I->IsAutoSpin) return "holding the spin button did not start automatic play";
-  return "";
-}
+using benchrig::StartAndSpin;
 
 void BM_AutomaticSpinsOnTheDevice(benchmark::State& state) {
   namespace fs = std::filesystem;
