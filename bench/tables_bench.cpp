@@ -13,9 +13,6 @@
 
 namespace {
 
-// The level row is the slot module's; it registers the row with the table types.
-const bool kRowTypes = (SlotsGame::Quillmoor::RegisterRowTypes(), true);
-
 using ClientServerLib::ByteWriter;
 using ExcelReader::TableDataMannager;
 
@@ -84,6 +81,7 @@ std::vector<uint8_t> VertEntries(int entries) {
 template <class T>
 void DecodeSheet(benchmark::State& state, const std::string& sheet, const std::vector<uint8_t>& data,
                  bool vertical) {
+  SlotsGame::Quillmoor::RegisterRowTypes();  // the level row is the slot module's
   const std::vector<uint8_t> workbook = Workbook(sheet, data);
   for (auto _ : state) {
     TableDataMannager tables;
