@@ -23,9 +23,6 @@ constexpr const char* kMachineSuffix = " machine";
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
 
 std::string Leaf(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -9,16 +9,6 @@
 namespace art {
 namespace {
 
-template <typename F>
-void InUnitSquare(cairo_t* cr, double w, double h, F draw) {
-  const double s = std::min(w, h);
-  cairo_save(cr);
-  cairo_translate(cr, (w - s) / 2, (h - s) / 2);
-  cairo_scale(cr, s, s);
-  draw();
-  cairo_restore(cr);
-}
-
 void DropShadow(cairo_t* cr, double alpha = 0.3) {
   cairo_set_source_rgba(cr, 0, 0, 0, alpha);
   cairo_fill(cr);

@@ -4,9 +4,25 @@
 // included, so the same build draws the same bytes every time.
 #include <cairo.h>
 
+#include <algorithm>
 #include <string>
 
 namespace art {
+
+// Runs `draw` in a square of side min(w, h) centred in the box, scaled so the square is 1x1.
+template <typename F>
+void InUnitSquare(cairo_t* cr, double w, double h, F draw) {
+  const double s = std::min(w, h);
+  cairo_save(cr);
+  cairo_translate(cr, (w - s) / 2, (h - s) / 2);
+  cairo_scale(cr, s, s);
+  draw();
+  cairo_restore(cr);
+}
+
+inline bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 
 struct Rgb {
   double r = 0, g = 0, b = 0;

@@ -6,21 +6,6 @@
 namespace art {
 namespace {
 
-// Runs `draw` in a square of side min(w, h) centred in the box, scaled so the square is 1x1.
-template <typename F>
-void InUnitSquare(cairo_t* cr, double w, double h, F draw) {
-  const double s = std::min(w, h);
-  cairo_save(cr);
-  cairo_translate(cr, (w - s) / 2, (h - s) / 2);
-  cairo_scale(cr, s, s);
-  draw();
-  cairo_restore(cr);
-}
-
-bool StartsWith(const std::string& s, const std::string& p) {
-  return s.rfind(p, 0) == 0;
-}
-
 Rgb MultiplierColor(int n) {
   switch (n) {
     case 2:
