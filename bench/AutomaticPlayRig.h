@@ -2,11 +2,17 @@
 // Shared by the benchmarks that run the game as the executable starts it: from the first frame,
 // through the terms and the daily bonus, to the machine on the lobby's page spinning
 // automatically.
+#include <filesystem>
 #include <string>
 
+#include "player/AccountDataManager.h"
 #include "player/AdsSuperManager.h"
+#include "player/PDM.h"
+#include "player/PlayerData.h"
+#include "player/PlayerDataBase.h"
 #include "player/PlayerGD.h"
 #include "player/PlayerGOD.h"
+#include "shell/LevelMapCommonLogic.h"
 #include "shell/StartMain.h"
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/LevelMapUICtrl.h"
@@ -15,6 +21,8 @@
 #include "vantor/core/Node.h"
 #include "vantor/core/World.h"
 #include "vantor/front/HeadlessDriver.h"
+#include "vantor/platform/Application.h"
+#include "vantor/platform/PlayerPrefs.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/RectTransform.h"
 
@@ -27,6 +35,24 @@ inline vantor::Node* Shown(vantor::HeadlessDriver& driver, const std::string& pa
 // No advert and no advert mask over the screen.
 inline bool Free(vantor::HeadlessDriver& driver) {
   return driver.world().FindActive("Canvas/SimulatedAd") == nullptr && !AdsSuperManager::I()->MaskIsShown();
+}
+
+// An empty data folder and every store of the game as at a first start, so each run plays a
+// new player from the beginning.
+inline void FreshGame(const std::filesystem::path& data) {
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  vantor::Application::Reset();
+  vantor::Application::SetPersistentDataPath(data.string());
+  vantor::PlayerPrefs::ResetForTests();
+  CFramework::AccountDataManager::ResetForTests();
+  PlayerRecordSaves::ResetForTests();
+  PDM::ResetForTests();
+  PlayerData::Set(nullptr);
+  PlayerGD::Set(nullptr);
+  PlayerGOD::Set(nullptr);
+  LevelMapCommonLogic::ResetForTests();
+  StartMain::ResetServices();
 }
 
 // From the first frame to a machine spinning automatically; an error text, or "".

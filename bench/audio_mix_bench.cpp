@@ -104,19 +104,7 @@ void BM_AutomaticSpinsOnTheDevice(benchmark::State& state) {
   AudioMixer::Stats stats;
   long spins = 0;
   for (auto _ : state) {
-    fs::remove_all(data);
-    fs::create_directories(data);
-    vantor::Application::Reset();
-    vantor::Application::SetPersistentDataPath(data.string());
-    vantor::PlayerPrefs::ResetForTests();
-    CFramework::AccountDataManager::ResetForTests();
-    PlayerRecordSaves::ResetForTests();
-    PDM::ResetForTests();
-    PlayerData::Set(nullptr);
-    PlayerGD::Set(nullptr);
-    PlayerGOD::Set(nullptr);
-    LevelMapCommonLogic::ResetForTests();
-    StartMain::ResetServices();
+    benchrig::FreshGame(data);
     if (!vantor::AudioOutput::OpenDevice()) {
       state.SkipWithError("SDL's disk audio driver did not open");
       break;

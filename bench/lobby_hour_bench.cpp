@@ -74,19 +74,7 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
   uint64_t syncs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(data);
-    fs::create_directories(data);
-    vantor::Application::Reset();
-    vantor::Application::SetPersistentDataPath(data.string());
-    vantor::PlayerPrefs::ResetForTests();
-    CFramework::AccountDataManager::ResetForTests();
-    PlayerRecordSaves::ResetForTests();
-    PDM::ResetForTests();
-    PlayerData::Set(nullptr);
-    PlayerGD::Set(nullptr);
-    PlayerGOD::Set(nullptr);
-    LevelMapCommonLogic::ResetForTests();
-    StartMain::ResetServices();
+    benchrig::FreshGame(data);
     {
       vantor::HeadlessDriver driver;
       const std::string failed = StartAndSpin(driver);
