@@ -1,33 +1,20 @@
 // End to end: the built `tarnwick` run headless on script files, as a player would write
 // them. Each run is its own process over a fresh data folder, in UTC, at a fixed start time,
 // so its dates and its random numbers repeat exactly.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/EngineTestSupport.h"
+#include "support/GameProcess.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
-}
+using Outcome = tarnwick::testing::GameRun;
 
 class HeadlessScriptTest : public ::testing::Test {
  protected:
@@ -53,36 +40,8 @@ class HeadlessScriptTest : public ::testing::Test {
   }
 
   Outcome Exec(const std::vector<std::string>& args) {
-    const std::string binary = std::string(TARNWICK_BINARY_DIR) + "/tarnwick";
-    const std::filesystem::path outFile = work_.path() / "out.txt", errFile = work_.path() / "err.txt";
-    std::vector<std::string> argv = {binary};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setenv("TARNWICK_DATA_DIR", data_->path().c_str(), 1);
-      ::setenv("TZ", "UTC", 1);
-      int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int in = ::open("/dev/null", O_RDONLY);
-      if (out < 0 || err < 0 || in < 0) ::_exit(126);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      ::dup2(in, 0);
-      ::alarm(30);  // a runaway game is killed, and the test sees the signal
-      ::execv(cargv[0], cargv.data());
-      ::_exit(127);
-    }
-    Outcome result;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outFile);
-    result.err = ReadAll(errFile);
-    return result;
+    return tarnwick::testing::RunGameProgram(
+        args, {work_.path(), {{"TARNWICK_DATA_DIR", data_->path().string()}, {"TZ", "UTC"}}, 30});
   }
 
   void SetUp() override {
@@ -90,9 +49,7 @@ class HeadlessScriptTest : public ::testing::Test {
         << "build the tarnwick executable first";
   }
 
-  static std::string Describe(const Outcome& o) {
-    return "exit " + std::to_string(o.status) + "\n--- stdout ---\n" + o.out + "--- stderr ---\n" + o.err;
-  }
+  static std::string Describe(const Outcome& o) { return o.Describe(); }
 
   std::unique_ptr<vantor::testing::TempFolder> data_ = std::make_unique<vantor::testing::TempFolder>();
   vantor::testing::TempFolder work_;
@@ -118,7 +75,7 @@ TEST_F(HeadlessScriptTest, AnHourLaterTheFreeCreditsAreReadyAndPay) {
 }
 
 TEST_F(HeadlessScriptTest, TheReadmesFirstDayScriptRunsAsShown) {
-  const std::string readme = ReadAll(std::filesystem::path(TARNWICK_SOURCE_DIR) / "README.md");
+  const std::string readme = tarnwick::testing::ReadWholeFile(std::filesystem::path(TARNWICK_SOURCE_DIR) / "README.md");
   const size_t begin = readme.find("```\n# first day");
   ASSERT_NE(begin, std::string::npos) << "the README's headless section shows the first-day script";
   const size_t end = readme.find("```\n", begin + 4);

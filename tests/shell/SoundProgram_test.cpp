@@ -1,64 +1,28 @@
 // The game program run headless with its sound written to a file (--audio-out), as a person
 // checking what the game sounds like would run it: the file holds the whole run frame by frame,
 // the lobby's music and the pop-ups' sounds are in it, and nothing reaches full scale.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/EngineTestSupport.h"
+#include "support/GameProcess.h"
 #include "vantor/audio/WaveFile.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs `tarnwick` with `args` (no shell), bounded by timeout(1), its data in `folder`; the
-// exit status, standard error in `err`.
+// Runs `tarnwick` with `args`, its data in `folder`; the exit status, standard error in `err`.
 int RunGame(const fs::path& folder, std::vector<std::string> args, std::string& err) {
-  args.insert(args.begin(), {"timeout", "20", std::string(TARNWICK_BINARY_DIR) + "/tarnwick"});
-  std::vector<std::string> env = {"TARNWICK_DATA_DIR=" + (folder / "data").string()};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("TARNWICK_", 0) != 0) env.push_back(entry);
-  }
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string outFile = (folder / "out.txt").string();
-  const std::string errFile = (folder / "err.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  err = ReadAll(errFile);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const tarnwick::testing::GameRun run = tarnwick::testing::RunGameProgram(
+      args, {folder, {{"TARNWICK_DATA_DIR", (folder / "data").string()}}, 20});
+  err = run.err;
+  return run.status;
 }
 
 double Rms(const vantor::WaveData& w, double fromSeconds, double toSeconds) {

@@ -2,75 +2,34 @@
 // read: start-up stops with a message naming the file and the fault, on the screen and on
 // standard error, and the program exits with a failure status instead of opening a lobby
 // with no machines.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/EngineTestSupport.h"
-
-extern char** environ;
+#include "support/GameProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using tarnwick::testing::GameRun;
 
 std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return tarnwick::testing::ReadWholeFile(file);
 }
 
-// Runs the game headless on `script` (no shell), bounded by timeout(1), with its data and
-// resources folders set through the environment.
+// Runs the game headless on `script`, with its data and resources folders set through the
+// environment.
 GameRun RunGame(const fs::path& folder, const fs::path& resources, const std::string& script) {
   const fs::path scriptFile = folder / "script.txt";
   std::ofstream(scriptFile) << script;
-  const std::string outFile = (folder / "out.txt").string();
-  const std::string errFile = (folder / "err.txt").string();
-  std::vector<std::string> args = {"timeout", "20", std::string(TARNWICK_BINARY_DIR) + "/tarnwick",
-                                   "--headless", "--script", scriptFile.string(), "--width", "160"};
-  std::vector<std::string> env = {"TARNWICK_DATA_DIR=" + (folder / "data").string(),
-                                  "TARNWICK_RESOURCES_DIR=" + resources.string()};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("TARNWICK_", 0) != 0) env.push_back(entry);
-  }
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  GameRun run;
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadAll(outFile);
-  run.err = ReadAll(errFile);
-  return run;
+  return tarnwick::testing::RunGameProgram(
+      {"--headless", "--script", scriptFile.string(), "--width", "160"},
+      {folder, {{"TARNWICK_DATA_DIR", (folder / "data").string()}, {"TARNWICK_RESOURCES_DIR", resources.string()}}, 20});
 }
 
 // The game's resources, with a table folder of its own whose definition is `config`.
