@@ -1,5 +1,6 @@
 // Five-card classification, natural and with wild cards.
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -21,62 +22,107 @@ bool IsBroadway(uint8_t c) {
   return Rank(c) >= 10 || Rank(c) == 1;
 }
 
-// The code of five distinct cards with ranks 1 (Ace) to 13 and suits 1 to 4, from a rank mask
-// and the number of cards of each rank; 255 for anything else, which the general walk then
-// classifies. The codes are those of that walk (the exhaustive test holds the two together).
-uint8_t FastFiveCode(const std::vector<uint8_t>& cards) {
-  if (cards.size() != 5) return 255;
-  // One bit per card, four per rank: bit rank * 4 + suit - 1.
-  uint64_t seen = 0;
-  unsigned suits = 0;
-  bool refused = false;  // checked once at the end: fewer branches for random hands
-  for (uint8_t c : cards) {
-    const unsigned rank = c / 10u;
-    const unsigned s = c - rank * 10u;
-    const bool valid = rank - 1u <= 12u && s - 1u <= 3u;
-    const uint64_t bit = uint64_t{valid} << ((rank * 4u + s - 1u) & 63u);
-    refused |= !valid || (seen & bit) != 0;
-    seen |= bit;
-    suits |= 1u << (s & 7u);
+// Five ordinary cards are classified from one mask built by table look-ups, with no branch on
+// the cards themselves: random hands change their code from one hand to the next, so branches
+// on it would mostly be mispredicted.
+//
+// The mask: rank r (1 = Ace to 13 = King) owns the nibble at bits 4r to 4r + 3, one bit per suit;
+// bits 56 to 59 say which suits occur; bit 63 marks a byte that is no such card (an Ace written
+// as 14, a joker, a wild card, anything else), which sends the hand to the walk.
+constexpr uint64_t kRankBits = 0x00FFFFFFFFFFFFF0ULL;
+constexpr uint64_t kNotACard = uint64_t{1} << 63;
+constexpr int kSuitShift = 56;
+
+constexpr std::array<uint64_t, 256> kCardMask = [] {
+  std::array<uint64_t, 256> t{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const unsigned rank = c / 10;
+    const unsigned suit = c % 10;
+    t[c] = rank >= 1 && rank <= 13 && suit >= 1 && suit <= 4
+               ? (uint64_t{1} << (rank * 4 + suit - 1)) | (uint64_t{1} << (kSuitShift + suit - 1))
+               : kNotACard;
   }
-  if (refused) return 255;
+  return t;
+}();
+
+// The code from what the mask says about the hand, packed into a byte: the number of ranks
+// (bits 0-2), a rank held three times (bit 3), a rank held four times (bit 4), five ranks in a
+// row (bit 5), 10 to Ace (bit 6), one suit (bit 7). Patterns no five distinct cards give stay 0.
+enum : unsigned { kThree = 8, kFour = 16, kRun = 32, kAceHigh = 64, kOneSuit = 128 };
+
+constexpr std::array<uint8_t, 256> kCodeOfPattern = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned p = 0; p < 256; ++p) {
+    const unsigned ranks = p & 7;
+    const bool three = p & kThree, four = p & kFour, straight = p & (kRun | kAceHigh),
+               oneSuit = p & kOneSuit;
+    uint8_t code = PokerHandCode::HighCard;
+    switch (ranks) {
+      case 2:
+        code = four ? PokerHandCode::FourOfAKind : PokerHandCode::FullHouse;
+        break;
+      case 3:
+        code = three ? PokerHandCode::ThreeOfAKind : PokerHandCode::TwoPairs;
+        break;
+      case 4:
+        code = PokerHandCode::OnePair;
+        break;
+      case 5:
+        if (straight && oneSuit) {
+          code = (p & kAceHigh) ? PokerHandCode::RoyalFlush : PokerHandCode::StraightFlush;
+        } else if (oneSuit) {
+          code = PokerHandCode::Flush;
+        } else if (straight) {
+          code = PokerHandCode::Straight;
+        }
+        break;
+      default:
+        break;
+    }
+    t[p] = code;
+  }
+  return t;
+}();
+
+constexpr uint8_t kNotFast = 255;
+
+// The code of five distinct ordinary cards; kNotFast for anything else, which the walk then
+// classifies. The codes are those of the walk (the exhaustive test holds the two together).
+uint8_t FastFiveCode(const uint8_t* cards) {
+  const uint64_t mask =
+      kCardMask[cards[0]] | kCardMask[cards[1]] | kCardMask[cards[2]] | kCardMask[cards[3]] | kCardMask[cards[4]];
+  constexpr uint64_t ones = 0x1111111111111111ULL;
   // Cards per rank, one nibble each (0 to 4).
-  uint64_t counts = seen - ((seen >> 1) & 0x5555555555555555ULL);
+  const uint64_t bits = mask & kRankBits;
+  uint64_t counts = bits - ((bits >> 1) & 0x5555555555555555ULL);
   counts = (counts & 0x3333333333333333ULL) + ((counts >> 2) & 0x3333333333333333ULL);
-  const uint64_t present = (counts | (counts >> 1) | (counts >> 2)) & 0x1111111111111111ULL;
-  // The number of ranks: the nibbles of `present` summed into the top one.
-  switch ((present * 0x1111111111111111ULL) >> 60) {
-    case 2:  // four and one, or three and two
-      return (counts & 0x4444444444444444ULL) ? PokerHandCode::FourOfAKind : PokerHandCode::FullHouse;
-    case 3:  // three and two singles, or two pairs and one
-      return (counts & (counts >> 1) & 0x1111111111111111ULL) ? PokerHandCode::ThreeOfAKind
-                                                                 : PokerHandCode::TwoPairs;
-    case 4:
-      return PokerHandCode::OnePair;
-    default:
-      break;
-  }
-  // Five ranks: one bit per rank (the nibble's low bit), rank r at bit 4r.
-  constexpr uint64_t kAceHigh = (uint64_t{1} << 4) | (uint64_t{1} << 40) | (uint64_t{1} << 44) |
-                                (uint64_t{1} << 48) | (uint64_t{1} << 52);  // 10, J, Q, K and the Ace
+  // The nibbles summed into the top one: the number of different cards (5 unless one repeats).
+  const uint64_t cardCount = (counts * ones) >> 60;
+  if ((mask & kNotACard) != 0 || cardCount != 5) return kNotFast;
+
+  const uint64_t present = (counts | (counts >> 1) | (counts >> 2)) & ones;  // rank r at bit 4r
+  const uint64_t ranks = (present * ones) >> 60;
+  const bool three = (counts & (counts >> 1) & ones) != 0;  // a nibble of 3
+  const bool four = (counts & (ones << 2)) != 0;            // a nibble of 4
+  constexpr uint64_t tenToAce = (uint64_t{1} << 4) | (uint64_t{1} << 40) | (uint64_t{1} << 44) |
+                                (uint64_t{1} << 48) | (uint64_t{1} << 52);
   const uint64_t lowest = present & (~present + 1);
-  const bool straight = present == kAceHigh || present == lowest * 0x11111ULL;
+  const bool run = present == lowest * 0x11111ULL;  // five ranks in a row
+  const bool aceHigh = present == tenToAce;
+  const unsigned suits = static_cast<unsigned>(mask >> kSuitShift) & 15u;
   const bool oneSuit = (suits & (suits - 1)) == 0;
-  if (straight && oneSuit) return present == kAceHigh ? PokerHandCode::RoyalFlush : PokerHandCode::StraightFlush;
-  if (oneSuit) return PokerHandCode::Flush;
-  if (straight) return PokerHandCode::Straight;
-  return PokerHandCode::HighCard;
+  const unsigned pattern = static_cast<unsigned>(ranks) | (three ? kThree : 0u) | (four ? kFour : 0u) |
+                           (run ? kRun : 0u) | (aceHigh ? kAceHigh : 0u) | (oneSuit ? kOneSuit : 0u);
+  return kCodeOfPattern[pattern];
 }
 
 }  // namespace
 
 uint8_t PokerTools::GetTypeTimes(const std::vector<uint8_t>& pukers) {
-  if (pukers.size() > 5) {
-    throw std::invalid_argument("GetTypeTimes: a hand of " + std::to_string(pukers.size()) +
-                                " cards; at most 5 are classified");
+  if (pukers.size() == 5) {
+    if (const uint8_t code = FastFiveCode(pukers.data()); code != kNotFast) return code;
   }
-  if (const uint8_t code = FastFiveCode(pukers); code != 255) return code;
-  return GetTypeTimesByWalk(pukers);
+  return GetTypeTimesByWalk(pukers);  // refuses more than five cards
 }
 
 uint8_t PokerTools::GetTypeTimesByWalk(const std::vector<uint8_t>& pukers) {

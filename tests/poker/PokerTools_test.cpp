@@ -263,6 +263,51 @@ TEST(PokerToolsTest, MoreThanFiveCardsAreRefused) {
   EXPECT_THROW(PokerTools::GetTypeTimes(six), std::invalid_argument);
 }
 
+// Five bytes that are not five different ordinary cards (an Ace written as 14, a repeated card,
+// jokers, wild cards, suits outside 1 to 4) are classified by the group walk, the same as before
+// the mask classification existed: none of them may take the mask's answer.
+TEST(PokerToolsTest, FiveCardsOutsideTheDeckAreClassifiedAsByTheWalk) {
+  struct Case {
+    Cards hand;
+    uint8_t code;
+  };
+  const Case cases[] = {
+      {{141, 101, 111, 121, 131}, PokerHandCode::RoyalFlush},  // the Ace as 14 above the King
+      {{141, 21, 31, 41, 51}, PokerHandCode::Flush},           // ... but not below the 2
+      {{142, 21, 33, 44, 51}, PokerHandCode::HighCard},        // with an Ace as 1 a straight
+      {{11, 141, 21, 31, 41}, PokerHandCode::Flush},           // 1 and 14 are different ranks
+      {{21, 21, 31, 41, 51}, PokerHandCode::OnePair},          // a repeated card
+      {{91, 91, 91, 91, 91}, PokerHandCode::HighCard},         // one card five times: no code
+      {{161, 162, 163, 164, 11}, PokerHandCode::FourOfAKind},  // wild cards counted as a rank
+      {{152, 21, 22, 31, 32}, PokerHandCode::TwoPairs},        // the joker as a rank of its own
+      {{20, 21, 22, 23, 51}, PokerHandCode::FourOfAKind},      // suit 0
+      {{25, 35, 45, 55, 65}, PokerHandCode::StraightFlush},    // suit 5
+      {{0, 21, 31, 41, 51}, PokerHandCode::HighCard},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PokerTools::GetTypeTimesByWalk(c.hand), c.code) << ::testing::PrintToString(c.hand);
+    EXPECT_EQ(PokerTools::GetTypeTimes(c.hand), c.code) << ::testing::PrintToString(c.hand);
+  }
+
+  // Random fives from a pool of the deck and such bytes, repeats allowed, in any order.
+  Cards pool = PokerTools::CreatePokersList();
+  for (uint8_t odd : {141, 142, 143, 144, 152, 161, 162, 163, 164, 0, 10, 15, 25, 135, 140, 255}) pool.push_back(odd);
+  std::mt19937 gen(33);
+  std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+  long mismatches = 0;
+  Cards hand(5);
+  const int draws = POKER_TEST_SANITIZED ? 20000 : 200000;
+  for (int i = 0; i < draws; ++i) {
+    for (uint8_t& card : hand) card = pool[pick(gen)];
+    const uint8_t walked = PokerTools::GetTypeTimesByWalk(hand);
+    const uint8_t code = PokerTools::GetTypeTimes(hand);
+    if (code != walked && ++mismatches <= 5) {
+      ADD_FAILURE() << ::testing::PrintToString(hand) << " code " << int(code) << ", walked " << int(walked);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(PokerToolsTest, EveryFiveCardHandFallsInTheStandardCounts) {
   const Cards deck = PokerTools::CreatePokersList();
   std::array<long, 10> counts{};
