@@ -25,23 +25,9 @@ class LobbyTerminalTest : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(binary_)) << "build the tarnwick executable first: " << binary_;
   }
   void Start(int width = 100, int height = 48) {
-    termtest::Outcome started =
-        tmux_.Tmux({"new-session", "-d", "-s", "game", "-x", std::to_string(width), "-y", std::to_string(height),
-                    "env", "TARNWICK_DATA_DIR=" + data_.path().string(), binary_, ";", "set-option", "-g",
-                    "remain-on-exit", "on"});
-    ASSERT_EQ(started.status, 0) << "tmux did not start";
+    ASSERT_TRUE(tmux_.StartGame(binary_, data_.path().string(), width, height)) << "tmux did not start";
   }
-  // Closes the start-up advert once it is up (pressing again when the first press came too
-  // quick, as a player would).
-  void CloseAdvert() {
-    ASSERT_TRUE(Within(8, [&] { return tmux_.Shows("┌─ Advert"); })) << tmux_.Screen();
-    for (int attempt = 0; attempt < 3 && tmux_.Shows("┌─ Advert"); ++attempt) {
-      const std::string close = tmux_.SettledKey("Close", "Advert", 3);
-      if (!close.empty()) tmux_.Send(close);
-      Within(1.5, [&] { return !tmux_.Shows("┌─ Advert"); });
-    }
-    ASSERT_FALSE(tmux_.Shows("┌─ Advert")) << tmux_.Screen();
-  }
+  void CloseAdvert() { ASSERT_TRUE(tmux_.CloseAdvert()) << tmux_.Screen(); }
   // The machine shown in the middle of the lobby's list ("Five Times Pay").
   std::string MiddleMachine() const {
     std::smatch found;

@@ -25,17 +25,8 @@ class MachineTerminalTest : public ::testing::Test {
   }
   // Starts the game and opens the machine the lobby shows.
   void OpenMachine() {
-    termtest::Outcome started = tmux_.Tmux({"new-session", "-d", "-s", "game", "-x", "100", "-y", "40", "env",
-                                            "TARNWICK_DATA_DIR=" + data_.path().string(), binary_, ";",
-                                            "set-option", "-g", "remain-on-exit", "on"});
-    ASSERT_EQ(started.status, 0) << "tmux did not start";
-    ASSERT_TRUE(Within(8, [&] { return tmux_.Shows("┌─ Advert"); })) << tmux_.Screen();
-    for (int attempt = 0; attempt < 3 && tmux_.Shows("┌─ Advert"); ++attempt) {
-      const std::string close = tmux_.SettledKey("Close", "Advert", 3);
-      if (!close.empty()) tmux_.Send(close);
-      Within(1.5, [&] { return !tmux_.Shows("┌─ Advert"); });
-    }
-    ASSERT_FALSE(tmux_.Shows("┌─ Advert")) << tmux_.Screen();
+    ASSERT_TRUE(tmux_.StartGame(binary_, data_.path().string(), 100, 40)) << "tmux did not start";
+    ASSERT_TRUE(tmux_.CloseAdvert()) << tmux_.Screen();
     const std::string machine = tmux_.SettledKey("Five Times Pay machine", "Lobby", 5);
     ASSERT_FALSE(machine.empty()) << tmux_.Screen();
     tmux_.Send(machine);

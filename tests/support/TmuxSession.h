@@ -182,6 +182,24 @@ class TmuxSession {
     });
     return settled ? key : std::string();
   }
+  // Starts the game in the session, width x height, over the data folder; the pane stays when
+  // the game ends, so its last screen and exit status can be read.
+  bool StartGame(const std::string& binary, const std::string& data, int width, int height) const {
+    return Tmux({"new-session", "-d", "-s", "game", "-x", std::to_string(width), "-y", std::to_string(height), "env",
+                 "TARNWICK_DATA_DIR=" + data, binary, ";", "set-option", "-g", "remain-on-exit", "on"})
+               .status == 0;
+  }
+  // Closes the start-up advert once it is up, pressing again when the first press came too
+  // quick, as a player would; true when it is gone.
+  bool CloseAdvert() const {
+    if (!termtest::Within(8, [&] { return Shows("┌─ Advert"); })) return false;
+    for (int attempt = 0; attempt < 3 && Shows("┌─ Advert"); ++attempt) {
+      const std::string close = SettledKey("Close", "Advert", 3);
+      if (!close.empty()) Send(close);
+      termtest::Within(1.5, [&] { return !Shows("┌─ Advert"); });
+    }
+    return !Shows("┌─ Advert");
+  }
   // Waits until the panels on screen stay the same for half a second.
   bool Settled(double seconds = 5) const {
     return termtest::Within(seconds, [&] {
