@@ -1,6 +1,7 @@
 // End to end: the built `tarnwick` in a real terminal (a detached tmux session), a machine
 // played as a person would: the reel window as a boxed grid under the machine's name, the
-// labelled bet row, a spin read off the screen, automatic play held on, and the way back. The lobby comes from a first run played on the headless driver.
+// labelled bet row, a spin read off the screen, automatic play held on, the pay table read at
+// two line bets, and the way back. The lobby comes from a first run played on the headless driver.
 // These tests wait on the wall clock (bounded), because they watch another process.
 #include <gtest/gtest.h>
 
@@ -43,6 +44,30 @@ class MachineTerminalTest : public ::testing::Test {
     if (!std::regex_search(screen, found, std::regex("Coin +([0-9][0-9,]*)"))) return -1;
     std::string digits;
     for (char c : found[1].str()) {
+      if (c != ',') digits += c;
+    }
+    return std::stoll(digits);
+  }
+  // The line bet the bet row shows (the number under "Line bet"), -1 when none.
+  long long LineBet() const {
+    std::smatch found;
+    const std::string screen = tmux_.Screen();
+    if (!std::regex_search(screen, found, std::regex("Line bet[^\n]*\n│ +([0-9][0-9,]*)"))) return -1;
+    return Number(found[1].str());
+  }
+  // What the pay table's row for `combination` pays, as it reads on screen; -1 when no such row.
+  long long RowPays(const std::string& combination) const {
+    const std::string screen = tmux_.Screen();
+    const size_t table = screen.find("┌─ Pay Table");
+    if (table == std::string::npos) return -1;
+    std::smatch found;
+    const std::string rest = screen.substr(table);
+    if (!std::regex_search(rest, found, std::regex("│ +" + combination + " +pays ([0-9][0-9,]*) +│"))) return -1;
+    return Number(found[1].str());
+  }
+  static long long Number(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
       if (c != ',') digits += c;
     }
     return std::stoll(digits);
@@ -118,6 +143,41 @@ TEST_F(MachineTerminalTest, BackReturnsToTheLobbyWithTheSameCoins) {
   ASSERT_TRUE(Within(5, [&] { return tmux_.Shows("┌─ Lobby") && !tmux_.Shows("SPIN"); })) << tmux_.Screen();
   // The top bar counts up to what the machine left.
   EXPECT_TRUE(Within(4, [&] { return Coins() == 3500; })) << tmux_.Screen();
+  Quit();
+}
+
+TEST_F(MachineTerminalTest, ThePayTableListsThePaysAtTheLineBetAndFollowsTheBet) {
+  ASSERT_NO_FATAL_FAILURE(OpenMachine());
+  const long long lineBet = LineBet();
+  ASSERT_GT(lineBet, 0) << tmux_.Screen();
+  const std::string payTable = tmux_.SettledKey("PAY TABLE", "Five Times Pay", 3);
+  ASSERT_FALSE(payTable.empty()) << tmux_.Screen();
+  tmux_.Send(payTable);
+  ASSERT_TRUE(Within(3, [&] { return RowPays("7 · 7 · 7") > 0; })) << tmux_.Screen();
+  // Five Times Pay's own table: three 7s pay 12 line bets, three wilds 400 on line 1, two
+  // bells one line bet.
+  EXPECT_EQ(RowPays("7 · 7 · 7"), 12 * lineBet) << tmux_.Screen();
+  EXPECT_EQ(RowPays("WILD x5 · WILD x5 · WILD x5 on line 1"), 400 * lineBet) << tmux_.Screen();
+  EXPECT_EQ(RowPays("Two BELL"), lineBet) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.Shows("Pay table of Five Times Pay")) << tmux_.Screen();
+  EXPECT_TRUE(tmux_.Shows("WILD x5 stands in for any symbol")) << tmux_.Screen();
+  // The rest of the rules are on the next page (the paging itself is tested headless).
+  EXPECT_TRUE(tmux_.Shows("Page 1 of 2")) << tmux_.Screen();
+  EXPECT_FALSE(tmux_.KeyOf("NEXT", "Pay Table").empty()) << tmux_.Screen();
+
+  // A higher bet: the list opened again counts at it.
+  const std::string close = tmux_.SettledKey("CLOSE", "Pay Table", 3);
+  ASSERT_FALSE(close.empty()) << tmux_.Screen();
+  tmux_.Send(close);
+  ASSERT_TRUE(Within(3, [&] { return !tmux_.Shows("┌─ Pay Table"); })) << tmux_.Screen();
+  const std::string raise = tmux_.SettledKey("BET \\+", "Five Times Pay", 3);
+  ASSERT_FALSE(raise.empty()) << tmux_.Screen();
+  tmux_.Send(raise);
+  ASSERT_TRUE(Within(3, [&] { return LineBet() > lineBet; })) << tmux_.Screen();
+  const long long raised = LineBet();
+  tmux_.Send(tmux_.SettledKey("PAY TABLE", "Five Times Pay", 3));
+  ASSERT_TRUE(Within(3, [&] { return RowPays("7 · 7 · 7") > 0; })) << tmux_.Screen();
+  EXPECT_EQ(RowPays("7 · 7 · 7"), 12 * raised) << tmux_.Screen();
   Quit();
 }
 

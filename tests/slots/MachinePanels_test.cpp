@@ -213,7 +213,8 @@ TEST_F(MachinePanelsTest, ThePayTableOpensWithTheMachinesPictureAndClosesOnce) {
   auto* picture = popup->Find("Content/Background")->GetComponent<vantor::Image>();
   ASSERT_TRUE(picture && picture->sprite);
   EXPECT_EQ(picture->sprite->name, "map_payouts");
-  EXPECT_EQ(picture->sprite->label, "Pay table of Big Bonus");
+  // The picture is the ground the pays are written on; the caption names the machine.
+  EXPECT_EQ(popup->Find("Content/Caption")->GetComponent<vantor::Text>()->text, "Pay table of Big Bonus");
   driver().RunFor(0.6);
   ASSERT_TRUE(driver().Click("Canvas/UIRoot/PayoutUI/Content/CloseButton"));
   driver().Click("Canvas/UIRoot/PayoutUI/Content/CloseButton");

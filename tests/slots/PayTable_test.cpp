@@ -259,8 +259,8 @@ TEST_F(PayTableTest, AmountsReadAsCoinsOrAsLineBetsWithoutABet) {
   EXPECT_TRUE(none.rules.empty());
   // Names missing from the pictures still read as something.
   const PayTableList unnamed = BuildPayTable(Theme::rwb, 50, [](int) { return std::string(); });
-  EXPECT_EQ(RowOf(unnamed, 14)->combination, "Blank  Blank  Blank");
-  EXPECT_EQ(RowOf(unnamed, 1)->combination, "symbol 1  symbol 1  symbol 1");
+  EXPECT_EQ(RowOf(unnamed, 14)->combination, "Blank · Blank · Blank");
+  EXPECT_EQ(RowOf(unnamed, 1)->combination, "symbol 1 · symbol 1 · symbol 1");
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ struct RowSpec {
 std::string Id(int id) {
   return "{" + std::to_string(id) + "}";
 }
-// Three symbols in this order, reel 1 to 3.
+// Three symbols in this order, reel 1 to 3, set apart so names of several words still read.
 std::string Line(int a, int b, int c) {
-  return Id(a) + "  " + Id(b) + "  " + Id(c);
+  return Id(a) + " · " + Id(b) + " · " + Id(c);
 }
 std::string Three(int id) {
   return Line(id, id, id);
@@ -213,7 +213,7 @@ void Specs(Theme theme, const ThemeTables& t, std::vector<RowSpec>& rows, std::v
                "The two top rows pay as shown, without the multiplier."};
       if (theme == Theme::x100) {
         rules.push_back("Three " + Id(8) + " need " + Id(8) + " or " + Id(2) + " on every reel: with " + Id(1) +
-                        " on the third reel they pay as two, times " + std::to_string(t.multiple) + ".");
+                        " on the third reel they pay the row for two, times " + std::to_string(t.multiple) + ".");
       }
       break;
     case Theme::rwb:

@@ -14,7 +14,7 @@ namespace SlotsGame::Quillmoor {
 
 struct PayTableRow {
   int payIndex = 0;         // the entry of the theme's pay table
-  std::string combination;  // "7  7  7", "Any mix of BAR 3, BAR 2 and BAR"
+  std::string combination;  // "7 · 7 · 7", "Any mix of BAR 3, BAR 2 and BAR"
   float multiple = 0;       // the entry: what the row pays, in line bets
   std::int64_t amount = 0;  // what one line pays at the line bet; 0 without one
 };

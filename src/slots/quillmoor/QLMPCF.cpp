@@ -24,6 +24,15 @@ std::shared_ptr<vantor::Sprite> QLMPCF::LoadPayoutIcon(const std::string& id) {
 std::shared_ptr<vantor::Sprite> QLMPCF::LoadMachineTheme(const std::string& id) {
   return LoadSprite("Quillmoor/Sprite/Level/" + id + "/", "map_bg");
 }
+std::string QLMPCF::MachineName(const std::string& id) {
+  auto picture = LoadMachineTheme(id);
+  if (!picture) return {};
+  std::string name = picture->label;
+  static const std::string kSuffix = " machine";
+  if (name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+    name.resize(name.size() - kSuffix.size());
+  return name;
+}
 
 std::string QLMPCF::WinTypeSpriteName(Game::Types winType) {
   std::string name = TypesName(winType);

@@ -18,6 +18,9 @@ class QLMPCF {
   static std::shared_ptr<vantor::Sprite> LoadLevelMapIcon(const std::string& id);
   static std::shared_ptr<vantor::Sprite> LoadPayoutIcon(const std::string& id);
   static std::shared_ptr<vantor::Sprite> LoadMachineTheme(const std::string& id);
+  // The machine's name as the player knows it, from its picture's label ("Five Times Pay
+  // machine" -> "Five Times Pay"); empty without a labelled picture.
+  static std::string MachineName(const std::string& id);
   // "txt_" + the member name cut before its first "__".
   static std::shared_ptr<vantor::Sprite> LoadWinType(Game::Types winType);
   static std::string WinTypeSpriteName(Game::Types winType);

@@ -103,13 +103,8 @@ void MachineContentCore::FirstFrame(vantor::Component* host, Node* slotsMachine)
   // The panel is titled with the machine's name, which its picture carries ("Five Times Pay
   // machine").
   auto* title = host->node()->GetComponent<vantor::PanelTitle>();
-  auto theme = QLMPCF::LoadMachineTheme(gameMain->MachineId);
-  if (title && theme && !theme->label.empty()) {
-    std::string name = theme->label;
-    static const std::string kSuffix = " machine";
-    if (name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
-      name.resize(name.size() - kSuffix.size());
-    title->title = name;
+  if (title) {
+    if (std::string name = QLMPCF::MachineName(gameMain->MachineId); !name.empty()) title->title = name;
   }
 }
 

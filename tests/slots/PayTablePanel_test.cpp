@@ -1,0 +1,239 @@
+// The pay-table popup of every machine, opened from the machine's bet panel as a player opens
+// it: the texts under the panel list each pay of the machine's own theme, in the names its
+// reels show, at the machine's line bet, a page at a time; the amounts follow the line bet.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTestSupport.h"
+#include "slots/MachinePanelTestSupport.h"
+#include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/QLMPCF.h"
+#include "slots/quillmoor/QLMPayoutUICtrl.h"
+#include "uitoolkit/NumberExtention.h"
+#include "vantor/ui/Graphic.h"
+
+namespace machine_panels {
+namespace {
+
+using SlotsGame::Quillmoor::Game;
+using SlotsGame::Quillmoor::QLMPayoutUICtrl;
+
+constexpr const char* kPopup = "Canvas/UIRoot/PayoutUI";
+
+struct Line {
+  std::string combination, pays, rule;
+};
+
+std::string TextAt(Node* node, const char* child) {
+  Node* n = node ? node->Find(child) : nullptr;
+  if (!n || !n->activeInHierarchy()) return "";
+  auto* text = n->GetComponent<vantor::Text>();
+  return text ? text->text : "";
+}
+
+// The lines the popup shows now, top to bottom.
+std::vector<Line> ShownLines() {
+  std::vector<Line> lines;
+  Node* list = vantor::World::Current()->FindActive(std::string(kPopup) + "/Content/Lines");
+  if (!list) return lines;
+  std::vector<Node*> shown;
+  for (Node* child : list->children()) {
+    if (child->activeInHierarchy()) shown.push_back(child);
+  }
+  std::sort(shown.begin(), shown.end(),
+            [](Node* a, Node* b) { return a->anchoredPosition().y > b->anchoredPosition().y; });
+  for (Node* line : shown) lines.push_back({TextAt(line, "Combination"), TextAt(line, "Pays"), TextAt(line, "Rule")});
+  return lines;
+}
+
+class PayTablePanelTest : public MachinePanelTest {
+ protected:
+  QLMPayoutUICtrl* OpenPayTable() {
+    EXPECT_TRUE(driver().Click(PanelPath() + "/Content/QuillmoorBetUI/PayTableBtn"));
+    driver().Step(2);
+    Node* popup = Find(kPopup);
+    return popup ? popup->GetComponent<QLMPayoutUICtrl>() : nullptr;
+  }
+  void ClosePayTable() {
+    driver().RunFor(0.6);
+    EXPECT_TRUE(driver().Click(std::string(kPopup) + "/Content/CloseButton"));
+    driver().RunFor(0.7);
+  }
+  // Every line of every page, paging with the popup's own buttons.
+  std::vector<Line> AllLines(QLMPayoutUICtrl* popup) {
+    std::vector<Line> all;
+    for (int guard = 0; guard < 10; ++guard) {
+      for (const Line& line : ShownLines()) all.push_back(line);
+      const std::string next = std::string(kPopup) + "/Content/NextPage";
+      Node* button = Find(next);
+      if (!button || !button->GetComponent<vantor::Button>()->IsInteractable()) break;
+      const int page = popup->Page();
+      EXPECT_TRUE(driver().Click(next));
+      driver().Step(1);
+      EXPECT_EQ(popup->Page(), page + 1);
+    }
+    return all;
+  }
+  static std::string Caption() {
+    Node* caption = Find(std::string(kPopup) + "/Content/Caption");
+    return caption ? caption->GetComponent<vantor::Text>()->text : "";
+  }
+};
+
+TEST_F(PayTablePanelTest, EveryMachineListsItsOwnPaysInTheNamesItsReelsShow) {
+  struct Expect {
+    std::string row;  // a row of the machine's list
+    float multiple;   // what it pays, in line bets
+  };
+  // Per lobby place: one row each, read as the player reads it.
+  const std::vector<Expect> rows = {
+      {"RED 7 · WHITE 7 · BLUE 7", 400},      // american
+      {"7 · 7 · 7", 12},                      // x5
+      {"x2 · x5 · x2", 300},                  // x2345
+      {"Any mix of BAR 3, BAR 2 and BAR", 5}, // triple
+      {"WILD x3 · WILD x3 · WILD x3", 3000},  // bigbonus
+      {"BAR 3 · BAR 3 · BAR 3", 40},          // deluxe
+      {"WILD CHERRY on every reel, in any row", 80},  // wildcherry
+      {"DOUBLE x2", 800},                     // tripledouble
+      {"RED 7 · WHITE 7 · BLUE 7", 2400},     // rwb
+      {"WILD x10 · WILD x10 · WILD x10", 5000},  // x10
+      {"7 · 7 · WILD x50", 4000},             // x50
+      {"7 · 7 · WILD x100", 5000},            // x100
+      {"Two WILD", 1},                        // triple9
+      {"CHERRY · CHERRY · CHERRY", 10},       // triplex4
+  };
+  LevelMapUICtrl* lobby = OpenLobby();
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_EQ(lobby->configs.size(), rows.size());
+  CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
+  driver().Step(1);
+
+  for (size_t i = 0; i < rows.size(); ++i) {
+    vantor::testing::LogCapture log;
+    ASSERT_NE(OpenMachine(i), nullptr);
+    const auto level = QuillmoorGameMain::LevelConfig;
+    SCOPED_TRACE("machine " + level->MachineId);
+    QuillmoorGameMain* flow = QuillmoorGameMain::I;
+    ASSERT_NE(flow, nullptr);
+    const int64_t lineBet = flow->LineBetCount();
+    ASSERT_GT(lineBet, 0);
+
+    QLMPayoutUICtrl* popup = OpenPayTable();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Caption(), "Pay table of " + SlotsGame::Quillmoor::QLMPCF::MachineName(level->MachineId));
+    const std::vector<Line> lines = AllLines(popup);
+    Game game(level->GameType, nullptr, {});
+    size_t pays = 0, rules = 0;
+    bool found = false;
+    for (const Line& line : lines) {
+      if (!line.rule.empty()) {
+        ++rules;
+        EXPECT_TRUE(line.combination.empty() && line.pays.empty());
+        continue;
+      }
+      ++pays;
+      EXPECT_TRUE(std::regex_match(line.pays, std::regex("pays [0-9][0-9,]*"))) << line.pays;
+      // Every symbol is named by its picture: no stand-in names.
+      EXPECT_EQ(line.combination.find("symbol "), std::string::npos) << line.combination;
+      if (line.combination.find(rows[i].row) != std::string::npos && !found) {
+        found = true;
+        const auto coins = static_cast<int64_t>(rows[i].multiple * static_cast<float>(lineBet));
+        EXPECT_EQ(line.pays, "pays " + NumberExtention::ToMoneyStr(coins, ',', 3)) << line.combination;
+      }
+    }
+    EXPECT_TRUE(found) << rows[i].row;
+    EXPECT_EQ(pays, game.PAYOUT.size());
+    EXPECT_GE(rules, 3u);
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    ClosePayTable();
+    EXPECT_EQ(Find(kPopup), nullptr);
+    ASSERT_TRUE(PressBack());
+    driver().Step(1);
+    CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
+    driver().Step(1);
+  }
+}
+
+TEST_F(PayTablePanelTest, TheAmountsFollowTheLineBetWhenOpenedAgainAndWhileOpen) {
+  ASSERT_NE(OpenMachine(1), nullptr);  // x5: 7 7 7 pays 12 line bets
+  QuillmoorGameMain* flow = QuillmoorGameMain::I;
+  ASSERT_NE(flow, nullptr);
+  auto sevens = [] {
+    for (const Line& line : ShownLines()) {
+      if (line.combination == "7 · 7 · 7") return line.pays;
+    }
+    return std::string("(no row)");
+  };
+  auto betText = [] {
+    Node* n = vantor::World::Current()->FindActive(std::string(kPopup) + "/Content/BetText");
+    return n ? n->GetComponent<vantor::Text>()->text : "";
+  };
+  ASSERT_EQ(flow->LineBetCount(), 50);
+  ASSERT_NE(OpenPayTable(), nullptr);
+  EXPECT_EQ(sevens(), "pays 600");
+  EXPECT_EQ(betText(), "Each line pays, at a line bet of 50:");
+  ClosePayTable();
+
+  ASSERT_TRUE(driver().Click(PanelPath() + "/Content/QuillmoorBetUI/TotalBet/BetAdd"));
+  driver().Step(1);
+  const int64_t raised = flow->LineBetCount();
+  ASSERT_GT(raised, 50);
+  ASSERT_NE(OpenPayTable(), nullptr);
+  EXPECT_EQ(sevens(), "pays " + NumberExtention::ToMoneyStr(12 * raised, ',', 3));
+
+  // A bet change while the list is up (the bet buttons lie under it) shows at once.
+  flow->UpdateLineBetIndex(flow->LineBetIndex + 1);
+  driver().Step(1);
+  const int64_t again = flow->LineBetCount();
+  ASSERT_GT(again, raised);
+  EXPECT_EQ(sevens(), "pays " + NumberExtention::ToMoneyStr(12 * again, ',', 3));
+  EXPECT_EQ(betText(), "Each line pays, at a line bet of " + NumberExtention::ToMoneyStr(again, ',', 3) + ":");
+}
+
+TEST_F(PayTablePanelTest, ALongListPagesAndAShortOneDoesNot) {
+  ASSERT_NE(OpenMachine(2), nullptr);  // x2345: 19 pays and its rules
+  QLMPayoutUICtrl* popup = OpenPayTable();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->PageCount(), 2);
+  const std::string previous = std::string(kPopup) + "/Content/PreviousPage";
+  const std::string next = std::string(kPopup) + "/Content/NextPage";
+  auto interactable = [&](const std::string& path) {
+    Node* n = Find(path);
+    return n && n->GetComponent<vantor::Button>()->IsInteractable();
+  };
+  EXPECT_FALSE(interactable(previous));
+  EXPECT_TRUE(interactable(next));
+  EXPECT_EQ(ShownLines().size(), static_cast<size_t>(QLMPayoutUICtrl::kLinesPerPage));
+  const std::string firstRow = ShownLines().front().combination;
+  ASSERT_TRUE(driver().Click(next));
+  driver().Step(1);
+  EXPECT_TRUE(interactable(previous));
+  EXPECT_FALSE(interactable(next));
+  driver().Click(next);
+  driver().Step(1);
+  EXPECT_EQ(popup->Page(), 1) << "nothing past the last page";
+  EXPECT_NE(ShownLines().front().combination, firstRow);
+  EXPECT_EQ(Find(std::string(kPopup) + "/Content/PageText")->GetComponent<vantor::Text>()->text, "Page 2 of 2");
+  ASSERT_TRUE(driver().Click(previous));
+  driver().Step(1);
+  EXPECT_EQ(ShownLines().front().combination, firstRow);
+  ClosePayTable();
+  ASSERT_TRUE(PressBack());
+  driver().Step(1);
+  CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
+  driver().Step(1);
+
+  // triple: nine pays and a few rules fit one page; no paging shown.
+  ASSERT_NE(OpenMachine(3), nullptr);
+  popup = OpenPayTable();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->PageCount(), 1);
+  EXPECT_EQ(Find(next), nullptr);
+  EXPECT_EQ(Find(previous), nullptr);
+}
+
+}  // namespace
+}  // namespace machine_panels
