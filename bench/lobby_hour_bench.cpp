@@ -4,10 +4,16 @@
 // of virtual time). Reports the wall time of one frame (mean and worst; goal: worst 16 ms or
 // less), the spins played, the disk syncs per spin (goal: 2 or fewer) and the process's peak
 // memory (its high-water mark). The data folder is on the ordinary disk (the temporary folder).
+//
+// The hour runs in about a second of wall time, so the save writer's pacing (a file at most
+// once per interval) reads the hour's own clock, and after each frame, outside its timing, the
+// writer is given the time to write what is due: the writes and syncs are those an hour at the
+// real pace would make, whatever the machine's load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -75,11 +81,14 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     benchrig::FreshGame(data);
+    std::atomic<double> clock{0.0};
+    vantor::SaveWriter::SetClock([&clock] { return clock.load(); });
     {
       vantor::HeadlessDriver driver;
       const std::string failed = StartAndSpin(driver);
       if (!failed.empty()) {
         state.SkipWithError(failed.c_str());
+        vantor::SaveWriter::SetClock(nullptr);
         state.ResumeTiming();
         break;
       }
@@ -88,12 +97,15 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
       const uint64_t syncsBefore = vantor::FileSyncCount();
       bool idle = false;
       for (int f = driver.FramesFor(seconds); f > 0; --f) {
+        // The frame's own time, before the frame hands anything over.
+        clock = static_cast<double>(driver.frame() + 1) * driver.step();
         const auto begin = std::chrono::steady_clock::now();
         driver.Step(1);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         frameSum += ms;
         frameWorst = std::max(frameWorst, ms);
         ++frames;
+        vantor::SaveWriter::WaitDue();
         const bool spinning = QuillmoorGameMain::I && QuillmoorGameMain::I->GameMainState != SGMState::ReadingSpin;
         if (spinning && idle) ++spins;
         idle = !spinning;
@@ -104,6 +116,7 @@ void BM_LobbyHourWithAutomaticSpins(benchmark::State& state) {
       syncs += vantor::FileSyncCount() - syncsBefore;
       if (!QuillmoorGameMain::I || !QuillmoorGameMain::I->IsAutoSpin) state.SkipWithError("automatic play ended");
     }
+    vantor::SaveWriter::SetClock(nullptr);
     state.ResumeTiming();
   }
   state.counters["frame_mean_ms"] = frames ? frameSum / static_cast<double>(frames) : 0.0;

@@ -49,9 +49,11 @@ void BM_AutomaticSpins(benchmark::State& state) {
   vantor::Debug::SetEchoToStderr(false);
   namespace fs = std::filesystem;
   // The account file is handed to the writer thread 15 frames after every change of the record
-  // (the debit and the win of each spin); the writer syncs it to disk off the frame, a newer
-  // snapshot replacing one not yet written. TARNWICK_BENCH_DIR (e.g. /dev/shm) takes the disk
-  // out of the figure.
+  // (the debit and the win of each spin); the writer syncs it to disk off the frame, at most once
+  // per interval of the steady clock, a newer snapshot replacing one not yet written. At this
+  // pace nearly every snapshot is replaced, so syncs_per_spin here is tiny; lobby_hour_bench
+  // counts them at the real pace. TARNWICK_BENCH_DIR (e.g. /dev/shm) takes the disk out of the
+  // figure.
   const char* dir = std::getenv("TARNWICK_BENCH_DIR");
   fs::path base = dir && *dir ? fs::path(dir) : fs::temp_directory_path();
   fs::path root = base / ("tarnwick-flow-bench-" + std::to_string(::getpid()));

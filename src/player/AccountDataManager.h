@@ -81,7 +81,8 @@ class AccountDataManager {
   // account's file), then closes. False when an immediate write failed.
   static bool Close(bool immediately);
   // Writes the whole table now (true; false when the write failed) or writeDiskRate frames
-  // later, merged with a write already pending.
+  // later, merged with a write already pending. A later write hands the table to the save
+  // writer then, which puts it on disk within its interval (vantor::SaveWriter).
   static bool SaveData(bool immediately);
   // Writes every pending write now: the open account's and those of closed accounts.
   static bool Flush();

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,135 @@ TEST_F(SaveWriterTest, AWriteOfASnapshotCostsTwoSyncs) {
   ASSERT_EQ(SaveWriter::WriteNow(dir_ / "a.gb", Bytes("x"), {.keepBackup = true}), WriteResult::Ok);
   ASSERT_EQ(SaveWriter::WriteNow(dir_ / "a.gb", Bytes("y"), {.keepBackup = true}), WriteResult::Ok);
   EXPECT_EQ(vantor::FileSyncCount() - before, 4u);  // the file and its folder, each time
+}
+
+// The pacing read from a clock the test moves; the writer's own clock and interval come back
+// at the end.
+class PacedWriterTest : public SaveWriterTest {
+ protected:
+  void SetUp() override {
+    SaveWriterTest::SetUp();
+    SaveWriter::SetInterval(4.0);
+    SaveWriter::SetClock([this] { return now_.load(); });
+  }
+  void TearDown() override {
+    SaveWriterTest::TearDown();
+    SaveWriter::SetClock(nullptr);
+    SaveWriter::SetInterval(SaveWriter::kDefaultInterval);
+  }
+  // Moves the clock to `seconds` and lets the writer write what is due by then. The writer reads
+  // the clock when it takes a snapshot, so the clock is moved before a snapshot is handed over.
+  void At(double seconds) {
+    now_ = seconds;
+    SaveWriter::WaitDue();
+  }
+  std::atomic<double> now_{100.0};
+};
+
+TEST_F(PacedWriterTest, ABurstOfSnapshotsIsOneWriteOfTheNewestOncePerInterval) {
+  const fs::path a = dir_ / "a.gb";
+  std::vector<std::string> reported;
+  auto report = [&](const std::string& name) {
+    return [&reported, name](WriteResult r) { reported.push_back(name + (r == WriteResult::Ok ? "" : " failed")); };
+  };
+  const uint64_t written = SaveWriter::FilesWritten();
+  const uint64_t syncs = vantor::FileSyncCount();
+  // A file not written lately is written at once.
+  SaveWriter::Submit(a, Bytes("a0"), {.keepBackup = true}, report("a0"));
+  At(100.0);
+  EXPECT_EQ(Text(a), "a0");
+  // Within the interval every snapshot waits; each replaces the one before.
+  for (int i = 1; i <= 30; ++i) {
+    SaveWriter::Submit(a, Bytes("a" + std::to_string(i)), {.keepBackup = true}, report("a" + std::to_string(i)));
+    At(100.0 + 0.13 * i);
+  }
+  EXPECT_EQ(Text(a), "a0");
+  EXPECT_TRUE(SaveWriter::Busy());
+  At(103.99);
+  EXPECT_EQ(Text(a), "a0");
+  // The interval is up: one write, of the newest.
+  At(104.0);
+  EXPECT_EQ(Text(a), "a30");
+  EXPECT_EQ(Text(SaveWriter::BackupPath(a)), "a0");
+  EXPECT_FALSE(SaveWriter::Busy());
+  EXPECT_EQ(SaveWriter::FilesWritten() - written, 2u);
+  EXPECT_EQ(vantor::FileSyncCount() - syncs, 4u);
+  vantor::MainThreadInbox::Main().Drain();
+  EXPECT_EQ(reported, (std::vector<std::string>{"a0", "a30"})) << "the replaced snapshots are never reported";
+  // The next interval counts from that write; after a quiet spell a snapshot goes at once.
+  SaveWriter::Submit(a, Bytes("a31"), {.keepBackup = true});
+  At(107.9);
+  EXPECT_EQ(Text(a), "a30");
+  At(108.0);
+  EXPECT_EQ(Text(a), "a31");
+  SaveWriter::Submit(a, Bytes("a32"), {.keepBackup = true});
+  At(200.0);
+  EXPECT_EQ(Text(a), "a32");
+  SaveWriter::Submit(a, Bytes("a33"), {.keepBackup = true});
+  At(204.5);
+  EXPECT_EQ(Text(a), "a33");
+}
+
+TEST_F(PacedWriterTest, AFileWaitingOutItsIntervalHoldsUpNoOtherFile) {
+  const fs::path a = dir_ / "a.gb";
+  const fs::path b = dir_ / "b.json";
+  SaveWriter::Submit(a, Bytes("a1"), {});
+  At(100.0);
+  SaveWriter::Submit(a, Bytes("a2"), {});
+  At(101.0);
+  SaveWriter::Submit(b, Bytes("b1"), {});
+  At(101.0);
+  EXPECT_EQ(Text(a), "a1");
+  EXPECT_EQ(Text(b), "b1") << "handed over after a2, written before it";
+  SaveWriter::Submit(b, Bytes("b2"), {});
+  At(104.0);
+  EXPECT_EQ(Text(a), "a2");
+  EXPECT_EQ(Text(b), "b1") << "b has its own interval";
+  At(105.0);
+  EXPECT_EQ(Text(b), "b2");
+}
+
+// Whatever ends the wait for an interval, the snapshot waiting is written at once and nothing
+// handed over is lost; the clock never moves in these.
+TEST_F(PacedWriterTest, WaitIdleWriteNowAndShutdownWriteAPacedSnapshotAtOnce) {
+  const fs::path a = dir_ / "a.gb";
+  const fs::path b = dir_ / "b.json";
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"WaitIdle", [] { EXPECT_TRUE(SaveWriter::WaitIdle()); }, "pending"},
+      {"WriteNow of that file",
+       [&] { EXPECT_EQ(SaveWriter::WriteNow(a, Bytes("now"), {.keepBackup = true}), WriteResult::Ok); }, "now"},
+      {"Shutdown", [] { SaveWriter::Shutdown(); }, "pending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(SaveWriter::WriteNow(a, Bytes("first"), {.keepBackup = true}), WriteResult::Ok);
+    bool reported = false;
+    SaveWriter::Submit(a, Bytes("pending"), {.keepBackup = true}, [&](WriteResult) { reported = true; });
+    At(now_ + 1.0);
+    ASSERT_EQ(Text(a), "first");
+    const uint64_t written = SaveWriter::FilesWritten();
+    c.end();
+    EXPECT_EQ(Text(a), c.expected);
+    EXPECT_EQ(SaveWriter::FilesWritten() - written, 1u) << "one write, the paced snapshot's or its replacement's";
+    EXPECT_FALSE(SaveWriter::Busy());
+    SaveWriter::WaitIdle();
+    EXPECT_EQ(reported, c.expected == "pending") << "a replaced snapshot is not reported";
+    now_ = now_ + 10.0;
+  }
+  // WriteNow of one file leaves another's paced snapshot waiting, and it is written at its time.
+  SaveWriter::Submit(b, Bytes("b1"), {});
+  At(now_);
+  SaveWriter::Submit(b, Bytes("b2"), {});
+  EXPECT_EQ(SaveWriter::WriteNow(a, Bytes("a-now"), {}), WriteResult::Ok);
+  EXPECT_EQ(Text(a), "a-now");
+  EXPECT_EQ(Text(b), "b1");
+  At(now_ + 4.0);
+  EXPECT_EQ(Text(b), "b2");
 }
 
 TEST_F(SaveWriterTest, AForkedChildWritesWithAWriterOfItsOwn) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -519,6 +520,50 @@ TEST_F(AccountStoreTest, FlushWritesPendingChangesNow) {
   AccountDataManager::SetLong("b", 1, false);
   driver.Step(20);
   EXPECT_EQ(ReadRaw(AccountFile("Guest")).count("b"), 0u);
+}
+
+// Automatic play changes the store every second or so; the file is written at most once per
+// interval of the writer (on the game's clock here), and quitting writes what is still waiting.
+TEST_F(AccountStoreTest, AStoreChangedAllTheTimeIsWrittenOncePerIntervalAndFlushKeepsTheLast) {
+  vantor::HeadlessDriver driver;
+  std::atomic<double> clock{0.0};
+  vantor::SaveWriter::SetClock([&clock] { return clock.load(); });
+  vantor::SaveWriter::SetInterval(4.0);
+  struct RestorePacing {
+    ~RestorePacing() {
+      vantor::SaveWriter::SetClock(nullptr);
+      vantor::SaveWriter::SetInterval(vantor::SaveWriter::kDefaultInterval);
+    }
+  } restorePacing;
+  ASSERT_TRUE(AccountDataManager::Init("Guest"));
+  auto* probe = storagetest::AddProbe();
+  for (uint64_t frame = 1; frame <= 600; frame += 20) {
+    probe->actions[frame] = [frame] { AccountDataManager::SetLong("coins", static_cast<int64_t>(frame), true); };
+  }
+  std::vector<uint64_t> writes;
+  auto before = storagetest::ReadAll(AccountFile("Guest"));
+  for (int i = 0; i < 600; ++i) {
+    // The frame's own time, before the frame hands anything over.
+    clock = static_cast<double>(driver.frame() + 1) * driver.step();
+    driver.Step(1);
+    vantor::SaveWriter::WaitDue();
+    auto after = storagetest::ReadAll(AccountFile("Guest"));
+    if (after != before) writes.push_back(driver.frame());
+    before = std::move(after);
+  }
+  const int64_t onDisk = std::get<int64_t>(ReadRaw(AccountFile("Guest"))["coins"].value);
+  EXPECT_TRUE(AccountDataManager::Flush());
+
+  // 30 changes in 20 s of frames: the first written 15 frames after it, then one write every
+  // 4 s (120 frames at this step), each with the newest values.
+  ASSERT_EQ(writes.size(), 5u);
+  EXPECT_EQ(writes.front(), 16u);
+  for (size_t i = 1; i < writes.size(); ++i) {
+    EXPECT_GE(writes[i] - writes[i - 1], 120u) << "write " << i;
+    EXPECT_LE(writes[i] - writes[i - 1], 121u) << "write " << i;
+  }
+  EXPECT_LT(onDisk, 581) << "the last change waits out the interval";
+  EXPECT_EQ(std::get<int64_t>(ReadRaw(AccountFile("Guest"))["coins"].value), 581) << "the flush writes it";
 }
 
 // --- failing writes ---

@@ -9,9 +9,17 @@
 //   SaveWriter::WaitIdle();                  // everything handed over is on disk (or failed)
 //
 // A snapshot not yet started is replaced by a newer one of the same file (the newest wins; the
-// older one's callback is dropped). Writes of different files keep the order they were handed
-// over in. A `done` callback runs on the main thread (through the main-thread inbox, so in the
-// next frame), or inside WaitIdle when that comes first.
+// older one's callback is dropped). A `done` callback runs on the main thread (through the
+// main-thread inbox, so in a later frame), or inside WaitIdle when that comes first.
+//
+// Pacing: each write of a file costs two disk syncs, and the account store changes a few times
+// a spin, so a file is written at most once per interval (Interval(), a few seconds). A
+// snapshot handed over sooner waits in the queue until its file's interval is up, still
+// replaced by newer ones, and then the newest is written; a file not written for an interval
+// is written at once. Snapshots are written in the order they were handed over, except that one
+// waiting out its interval lets those of other files go first. WriteNow, WaitIdle and Shutdown
+// never wait out an interval: what they cover is written at once (quitting, account switches,
+// exit saves). A kill that no exit path sees loses at most the interval's changes.
 //
 // With keepBackup the file being replaced stays as "<name>.bak" (its backup generation), so a
 // file damaged later can still be opened from the one before.
@@ -35,10 +43,13 @@ class SaveWriter {
                      Done done = nullptr);
   // Hands the snapshot over like Submit and waits until it is written; the result of that write.
   static WriteResult WriteNow(const std::filesystem::path& target, std::vector<uint8_t> bytes, Options options);
-  // Waits until every snapshot handed over so far is written, then runs the callbacks of the
-  // writes finished meanwhile on the calling thread (the main thread). False when any write
-  // finished since the last WaitIdle failed.
+  // Writes every snapshot handed over so far at once (also those waiting out an interval) and
+  // waits for them, then runs the callbacks of the writes finished meanwhile on the calling
+  // thread (the main thread). False when any write finished since the last WaitIdle failed.
   static bool WaitIdle();
+  // Waits until every snapshot whose interval is up by the clock is written; those still
+  // waiting out theirs stay queued. Wakes the writer to read an injected clock again.
+  static void WaitDue();
   // True while a snapshot is queued or being written.
   static bool Busy();
 
@@ -48,8 +59,20 @@ class SaveWriter {
   // Files the writer has written since the start of the process (figures and tests).
   static uint64_t FilesWritten();
 
-  // Stops the thread after the queued snapshots are written and joins it. The next Submit
-  // starts a new one. Called at the end of the program.
+  // Seconds between two writes of one file (kDefaultInterval unless set; 0 writes each snapshot
+  // as soon as the writer is free).
+  static constexpr double kDefaultInterval = 4.0;
+  static double Interval();
+  static void SetInterval(double seconds);
+  // The clock the pacing reads, in seconds; nullptr gives the steady clock back. The writer
+  // thread calls it, so it must be safe to call from there. The writer cannot sleep until an
+  // injected clock reaches a time, so it looks again at each Submit, WaitDue and WaitIdle:
+  // tests and benchmarks move their clock, then call WaitDue.
+  using Clock = std::function<double()>;
+  static void SetClock(Clock clock);
+
+  // Stops the thread after the queued snapshots are written (at once, paced or not) and joins
+  // it. The next Submit starts a new one. Called at the end of the program.
   static void Shutdown();
 };
 

@@ -239,8 +239,8 @@ void SaveSoon(uint64_t generation) {
   });
 }
 
-// After a change: the values are written a frame later (on the writer thread), with every
-// change made until then.
+// After a change: the values are handed to the writer thread a frame later, with every change
+// made until then (the writer paces the file's writes).
 void QueueAutosave(Store& store) {
   if (store.autosaveQueued) return;
   store.autosaveQueued = true;
