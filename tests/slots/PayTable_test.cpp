@@ -224,6 +224,7 @@ TEST_F(PayTableTest, RulesNameTheThemesOwnWildsAndMultipliers) {
       {Theme::american, "<1> stands in for any symbol; it does not multiply"},
       {Theme::bigbonus, "bonus multiplier (x2 to x10)"},
       {Theme::wildcherry, "<1> also pays wherever it shows"},
+      {Theme::wildcherry, "Three <1> on the line pay as shown, without the multiplier"},
       {Theme::x50, "multiplies the pay by 50"},
       {Theme::x100, "multiplies the pay by 100"},
       {Theme::x2345, "multiply the pay by 5, 4, 3 and 2"},

@@ -141,6 +141,7 @@ void Specs(Theme theme, const ThemeTables& t, std::vector<RowSpec>& rows, std::v
               {8, Id(1) + " on one reel, in any row"}};
       rules = {Id(1) + " stands in for any symbol on the line and " + MultiplierWord(t.multiple) +
                    " for each one.",
+               "Three " + Id(1) + " on the line pay as shown, without the multiplier.",
                Id(1) + " also pays wherever it shows, counted once a reel; those pays are not multiplied."};
       break;
     case Theme::triple9:
