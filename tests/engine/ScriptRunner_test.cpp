@@ -193,14 +193,15 @@ TEST_F(ScriptRunnerTest, AScriptWithErrorsRunsNothing) {
                 "focus maybe\n"
                 "click\n"
                 "expect   \n"
-                "expect-not\n"),
+                "expect-not\n"
+                "snap\n"),
             ScriptRunner::kUnreadable);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(driver.frame(), 0u);
   EXPECT_EQ(out.str(), "") << "a script that does not parse shows nothing";
   EXPECT_EQ(err.str(),
             "script:2: unknown command 'clik' (commands: wait, click, hold, back, focus, show, list, expect, "
-            "expect-not, quit)\n"
+            "expect-not, snap, quit)\n"
             "script:3: wait: 'soon' is not a number of seconds\n"
             "script:4: wait: a time cannot be negative\n"
             "script:5: wait: at most 86400 seconds in one command\n"
@@ -212,6 +213,7 @@ TEST_F(ScriptRunnerTest, AScriptWithErrorsRunsNothing) {
             "script:11: click needs a node path under the UI root\n"
             "script:12: expect needs the text to look for\n"
             "script:13: expect-not needs the text to look for\n"
+            "script:14: snap needs a file to write the picture to\n"
             "script: nothing was run\n");
 }
 

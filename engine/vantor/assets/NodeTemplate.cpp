@@ -222,11 +222,15 @@ void Flatten(const Node* n, int parent, std::vector<Flat>& out) {
     if (!c->IsDestroyed()) Flatten(c, self, out);
   }
 }
+// The copy keeps the original's anchored position, not its local one: the copy's parent may
+// have another size than the original's (a panel's template lies unparented, its copy fills
+// the screen), and a node anchored to an edge must stay on that edge.
 void CopyPlacement(const Node* from, Node* to) {
   to->SetAnchors(from->anchorMin(), from->anchorMax());
   to->SetPivot(from->pivot());
   to->SetSizeDelta(from->sizeDelta());
   to->SetLocalPosition(from->localPosition());
+  to->SetAnchoredPosition(from->anchoredPosition());
   to->SetLocalScale(from->localScale());
   to->SetLocalRotationZ(from->localRotationZ());
 }

@@ -97,12 +97,33 @@ bool Node::IsChildOf(const Node* ancestor) const {
   return false;
 }
 
+namespace {
+
+// The anchored positions of a subtree below `n`, parents before their children.
+void SaveAnchoring(const Node* n, std::vector<std::pair<Node*, Vector2>>& out) {
+  for (Node* c : n->children()) {
+    out.emplace_back(c, c->anchoredPosition());
+    SaveAnchoring(c, out);
+  }
+}
+
+void RestoreAnchoring(const std::vector<std::pair<Node*, Vector2>>& saved) {
+  for (const auto& [node, anchored] : saved) node->SetAnchoredPosition(anchored);
+}
+
+}  // namespace
+
 void Node::SetParent(Node* parent, bool worldPositionStays) {
   if (parent == parent_ || IsDestroyed()) return;
   if (parent && parent->IsChildOf(this)) {
     Debug::LogError("Node::SetParent: '" + name_ + "' cannot become a child of its own descendant");
     return;
   }
+  // Under a parent of another size the subtree keeps its anchoring (and, keeping its local
+  // values, the node its own anchored position).
+  std::vector<std::pair<Node*, Vector2>> anchoring;
+  SaveAnchoring(this, anchoring);
+  Vector2 ownAnchored = anchoredPosition();
   Vector3 worldPos = position();
   float worldRot = rotationZ();
   Vector3 worldScale = lossyScale();
@@ -137,7 +158,10 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
     localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                    ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+  } else {
+    SetAnchoredPosition(ownAnchored);
   }
+  RestoreAnchoring(anchoring);
 
   ApplyActivity(parent ? parent->activeInHierarchy_ : true);
 }
@@ -280,9 +304,20 @@ Vector3 Node::lossyScale() const {
 void Node::SetAnchors(Vector2 min, Vector2 max) {
   // Keep the anchored position: the node stays where it is relative to its new anchors.
   Vector2 anchored = anchoredPosition();
+  std::vector<std::pair<Node*, Vector2>> anchoring;
+  if (!children_.empty()) SaveAnchoring(this, anchoring);
   anchorMin_ = min;
   anchorMax_ = max;
   SetAnchoredPosition(anchored);
+  RestoreAnchoring(anchoring);
+}
+
+void Node::SetSizeDelta(Vector2 size) {
+  if (size == sizeDelta_) return;
+  std::vector<std::pair<Node*, Vector2>> anchoring;
+  if (!children_.empty()) SaveAnchoring(this, anchoring);
+  sizeDelta_ = size;
+  RestoreAnchoring(anchoring);
 }
 
 Vector2 Node::rectSize() const {

@@ -84,7 +84,9 @@ class Node final : public Object {
   Vector2 pivot() const { return pivot_; }
   void SetPivot(Vector2 pivot) { pivot_ = pivot; }
   Vector2 sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vector2 size) { sizeDelta_ = size; }
+  // A new size keeps the children's anchored positions: a child anchored to an edge stays
+  // on that edge.
+  void SetSizeDelta(Vector2 size);
   // The rect's size: sizeDelta plus the anchors' share of the parent's rect.
   Vector2 rectSize() const;
   // Position of the pivot relative to the anchors' reference point in the parent's rect.

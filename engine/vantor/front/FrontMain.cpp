@@ -1,12 +1,16 @@
 #include "vantor/front/FrontMain.h"
 
+#include <SDL.h>
+
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "vantor/audio/AudioOutput.h"
 #include "vantor/core/Debug.h"
@@ -15,6 +19,7 @@
 #include "vantor/front/ScriptRunner.h"
 #include "vantor/front/StatusLine.h"
 #include "vantor/front/TerminalFront.h"
+#include "vantor/front/WindowFront.h"
 #include "vantor/io/SaveWriter.h"
 #include "vantor/platform/AdSimulation.h"
 #include "vantor/platform/Application.h"
@@ -26,20 +31,28 @@ namespace vantor {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarnwick [--seed N]                    play in the terminal\n"
+    "usage: tarnwick [--seed N]                    play in a window when there is a display, else\n"
+    "                                              in the terminal\n"
+    "       tarnwick --front window|terminal       play in the front named\n"
+    "                [--size WIDTHxHEIGHT]         size of the window\n"
     "       tarnwick --headless --script FILE      run FILE on the headless driver (\"-\" reads stdin)\n"
+    "       tarnwick --front window --script FILE  run FILE with the window front (clicks are mouse\n"
+    "                                              events in the window; `snap FILE` writes a PNG)\n"
     "                [--width N]                   columns of the printed screen (default 80)\n"
     "                [--start-time WHEN]           the date the run starts at, ISO 8601 (default: now)\n"
     "                [--seed N]                    the random seed (default: fixed)\n"
-    "                [--audio-out FILE]            write the run's sound to FILE (a wave file)\n"
+    "                [--audio-out FILE]            write the run's sound to FILE (a wave file;\n"
+    "                                              with --headless)\n"
     "script commands, one a line: wait SECONDS, click PATH, hold PATH SECONDS, back,\n"
-    "focus [on|off], show, list [PATH], expect TEXT, expect-not TEXT, quit; PATH is a node\n"
-    "path under Canvas/UIRoot, NAME[N] the Nth sibling of that name.\n"
+    "focus [on|off], show, list [PATH], expect TEXT, expect-not TEXT, snap FILE, quit; PATH\n"
+    "is a node path under Canvas/UIRoot, NAME[N] the Nth sibling of that name.\n"
     "exit status: 0 every line ran, 1 a command failed, 2 a bad command line or a script that\n"
     "cannot be read or parsed.\n";
 
+enum class Front { Auto, Window, Terminal, Headless };
+
 struct Args {
-  bool headless = false;
+  Front front = Front::Auto;
   std::string script;
   bool hasScript = false;
   int width = 80;
@@ -47,6 +60,7 @@ struct Args {
   uint32_t seed = 0;
   bool hasStartTime = false;
   int64_t startUnixMs = 0;
+  int windowWidth = 0, windowHeight = 0;
   std::string audioOut;
   bool help = false;
 };
@@ -57,13 +71,22 @@ bool Number(const std::string& text, T& value) {
   return !text.empty() && ec == std::errc() && p == text.data() + text.size();
 }
 
+bool ParseSize(const std::string& value, int& w, int& h) {
+  size_t x = value.find('x');
+  if (x == std::string::npos) return false;
+  auto num = [](const std::string& s, int& out) { return Number(s, out) && out >= 100 && out <= 8192; };
+  return num(value.substr(0, x), w) && num(value.substr(x + 1), h);
+}
+
 bool Parse(int argc, char** argv, Args& args, std::string& why) {
+  bool headlessFlag = false;
+  bool frontGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") {
-      args.headless = true;
+      headlessFlag = true;
     } else if (a == "--script" || a == "--width" || a == "--seed" || a == "--start-time" ||
-               a == "--audio-out") {
+               a == "--audio-out" || a == "--front" || a == "--size") {
       if (i + 1 >= argc) {
         why = a + " needs a value";
         return false;
@@ -78,6 +101,23 @@ bool Parse(int argc, char** argv, Args& args, std::string& why) {
           return false;
         }
         args.audioOut = value;
+      } else if (a == "--front") {
+        frontGiven = true;
+        if (value == "window") {
+          args.front = Front::Window;
+        } else if (value == "terminal") {
+          args.front = Front::Terminal;
+        } else if (value == "headless") {
+          args.front = Front::Headless;
+        } else {
+          why = "--front takes window, terminal or headless";
+          return false;
+        }
+      } else if (a == "--size") {
+        if (!ParseSize(value, args.windowWidth, args.windowHeight)) {
+          why = "--size takes WIDTHxHEIGHT, each from 100 to 8192";
+          return false;
+        }
       } else if (a == "--width") {
         if (!Number(value, args.width) || args.width < 20 || args.width > 1000) {
           why = "--width takes a number of columns from 20 to 1000";
@@ -104,16 +144,28 @@ bool Parse(int argc, char** argv, Args& args, std::string& why) {
       return false;
     }
   }
-  if (!args.audioOut.empty() && !args.headless) {
+  if (headlessFlag) {
+    if (frontGiven && args.front != Front::Headless) {
+      why = "--headless and --front name different fronts";
+      return false;
+    }
+    args.front = Front::Headless;
+  }
+  if (args.front == Front::Headless && !args.hasScript) {
+    why = "--headless needs --script FILE";
+    return false;
+  }
+  if (args.hasScript && args.front != Front::Headless && args.front != Front::Window) {
+    why = "--script needs --headless or --front window";
+    return false;
+  }
+  if (!args.audioOut.empty() && args.front != Front::Headless) {
     why = "--audio-out works with --headless only";
     return false;
   }
-  if (args.headless != args.hasScript) {
-    why = args.headless ? "--headless needs --script FILE" : "--script needs --headless";
-    return false;
-  }
-  if (args.hasStartTime && !args.headless) {
-    why = "--start-time is for headless runs (the terminal plays in real time)";
+  // A scripted run steps virtual time frame by frame, in the window too; the others play live.
+  if (args.hasStartTime && !args.hasScript) {
+    why = "--start-time is for scripted runs (the window and the terminal play in real time)";
     return false;
   }
   return true;
@@ -173,6 +225,44 @@ class HeadlessSignals {
   World* world_ = nullptr;
   int token_ = -1;
 };
+
+// The window's side of a scripted run: the driver's pointer and keys become window events,
+// taken before each frame.
+class WindowRoute : public InputRoute {
+ public:
+  explicit WindowRoute(WindowFront& front) : front_(front) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    drawEachFrame_ = driver && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy";
+  }
+  void PointerMove(Vector2 screen) override { front_.SendPointerMove(screen); }
+  void PointerButton(Vector2 screen, bool down) override { front_.SendPointerButton(screen, down); }
+  void Key(KeyCode key, bool down) override { front_.SendKey(key, down); }
+  void BeforeFrame() override {
+    front_.PumpEvents();
+    // On a real display the run can be watched; nobody sees an offscreen window.
+    if (drawEachFrame_) front_.Draw();
+  }
+
+ private:
+  WindowFront& front_;
+  bool drawEachFrame_ = false;
+};
+
+// The seed of a game played live: the one given, else a fresh one, logged.
+uint32_t SeedLiveGame(const Args& args) {
+  uint32_t seed = args.hasSeed ? args.seed : 0;
+  if (args.hasSeed)
+    Random::InitState(seed);
+  else
+    seed = Random::InitStateFromEntropy();
+  Debug::Log("random seed " + std::to_string(seed));
+  return seed;
+}
+
+// After the screen is gone, so the player can replay this very game.
+void ReportSeed(uint32_t seed) {
+  std::fprintf(stderr, "tarnwick: this game's random seed was %u (replay it with --seed %u)\n", seed, seed);
+}
 
 // A failed exit save: the message, and the status that says so.
 int ReportExitSave(const std::string& failed, int status) {
@@ -272,8 +362,11 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
     return 0;
   }
   StatusLine::Reset();
+  WindowFront::Options windowOptions;
+  windowOptions.width = args.windowWidth;
+  windowOptions.height = args.windowHeight;
   try {
-    if (args.headless) {
+    if (args.hasScript) {
       // Headless runs are silent unless asked to write their sound, frame by frame.
       if (!args.audioOut.empty()) {
         std::string failure;
@@ -289,19 +382,40 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
         Random::InitState(args.hasSeed ? args.seed : Random::kDefaultSeed);
         HeadlessDriver driver;
         driver.UseVirtualDates(args.hasStartTime ? args.startUnixMs : WallClock::NowUnixMs());
-        if (setupGame) setupGame();
         ScriptRunner::Options options;
         options.name = args.script == "-" ? std::string("stdin") : args.script;
         options.width = args.width;
-        ScriptRunner runner(driver, std::cout, std::cerr, options);
-        {
-          HeadlessSignals signals(driver.world());
-          status = runner.RunFile(args.script);
+        std::unique_ptr<WindowFront> window;
+        std::unique_ptr<WindowRoute> route;
+        bool opened = true;
+        if (args.front == Front::Window) {
+          window = std::make_unique<WindowFront>(driver.world());
+          opened = window->Open(windowOptions, why);
+          if (opened) {
+            route = std::make_unique<WindowRoute>(*window);
+            driver.SetInputRoute(route.get());
+            options.snap = [&window](const std::string& path) {
+              std::string failed;
+              return window->Snap(path, failed) ? std::string() : failed;
+            };
+          } else {
+            std::fprintf(stderr, "tarnwick: %s\n", why.c_str());
+            status = 2;
+          }
         }
-        // However the script ended (its end, `quit`, the game quitting, a signal, a failed
-        // command), what the game has not written yet is written now.
-        World::SetCurrent(&driver.world());
-        status = ReportExitSave(ExitSave::Run(), status);
+        if (opened) {
+          if (setupGame) setupGame();
+          ScriptRunner runner(driver, std::cout, std::cerr, options);
+          {
+            HeadlessSignals signals(driver.world());
+            status = runner.RunFile(args.script);
+          }
+          driver.SetInputRoute(nullptr);
+          // However the script ended (its end, `quit`, the game quitting, a signal, a failed
+          // command), what the game has not written yet is written now.
+          World::SetCurrent(&driver.world());
+          status = ReportExitSave(ExitSave::Run(), status);
+        }
       }
       SaveWriter::Shutdown();
       if (AudioOutput::Capturing()) {
@@ -313,14 +427,34 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
       }
       return status;
     }
+    bool useWindow = args.front == Front::Window || (args.front == Front::Auto && WindowFront::DisplayAvailable());
+    if (useWindow) {
+      auto window = std::make_unique<WindowFront>();
+      if (window->Open(windowOptions, why)) {
+        AudioOutput::OpenDevice();
+        uint32_t seed = SeedLiveGame(args);
+        int status = 0;
+        {
+          // A player is at the mouse: simulated adverts wait for them to close the advert.
+          AdSimulation::settings().interactive = true;
+          if (setupGame) setupGame();
+          status = window->Run();
+          window.reset();
+        }
+        SaveWriter::Shutdown();
+        AudioOutput::CloseDevice();
+        ReportSeed(seed);
+        return status;
+      }
+      if (args.front == Front::Window) {
+        std::fprintf(stderr, "tarnwick: %s\n", why.c_str());
+        return 2;
+      }
+      // No window after all: the terminal plays.
+    }
     // Before the terminal is taken over, so nothing the sound libraries print lands on the game.
     AudioOutput::OpenDevice();
-    uint32_t seed = args.hasSeed ? args.seed : 0;
-    if (args.hasSeed)
-      Random::InitState(seed);
-    else
-      seed = Random::InitStateFromEntropy();
-    Debug::Log("random seed " + std::to_string(seed));
+    uint32_t seed = SeedLiveGame(args);
     int status = 0;
     {
       TerminalFront front;
@@ -331,8 +465,7 @@ int RunFront(int argc, char** argv, std::function<void()> setupGame) {
     }
     SaveWriter::Shutdown();
     AudioOutput::CloseDevice();
-    // After the screen is gone, so the player can replay this very game.
-    std::fprintf(stderr, "tarnwick: this game's random seed was %u (replay it with --seed %u)\n", seed, seed);
+    ReportSeed(seed);
     return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tarnwick: %s\n", e.what());

@@ -2,11 +2,18 @@
 // The entry of the game executable: picks the front from the command line, builds a fresh
 // world, sets the game up in it once and runs it.
 //
-//   tarnwick                                  plays in the terminal
+//   tarnwick                                  plays in a window when a display is there
+//                                             (DISPLAY or WAYLAND_DISPLAY set and SDL opens
+//                                             it), else in the terminal
+//   tarnwick --front window|terminal          plays in the front named
 //   tarnwick --headless --script FILE         runs FILE on the headless driver ("-": stdin)
+//   tarnwick --front window --script FILE     runs FILE with the window front: the driver's
+//                                             clicks are mouse events in the window, and
+//                                             `snap FILE` writes the frame as PNG
 //            [--width N]                      columns of the printed screen (default 80)
 //            [--start-time WHEN]              the date the run starts at (ISO 8601;
 //                                             default: now); dates then move with the frames
+//            [--size WIDTHxHEIGHT]            size of the window
 //   tarnwick ... --seed N                     the random seed (headless default: fixed; the
 //                                             terminal draws one and reports it)
 //   tarnwick --help

@@ -20,6 +20,11 @@ HeadlessDriver::~HeadlessDriver() {
 }
 
 void HeadlessDriver::Tick() {
+  // Events routed through a front become this frame's input.
+  if (route_) {
+    World::SetCurrent(world_.get());
+    route_->BeforeFrame();
+  }
   // The clock moves before the frame so everything in it reads the frame's own time.
   if (virtualDates_) {
     double seconds = world_->time().unscaledTime + step_;
@@ -85,27 +90,49 @@ bool HeadlessDriver::RunUntil(const std::function<bool()>& predicate, double tim
 
 void HeadlessDriver::MovePointer(Vector2 screen) {
   World::SetCurrent(world_.get());
-  Input::QueuePointerMove(screen);
+  pointer_ = screen;
+  if (route_)
+    route_->PointerMove(screen);
+  else
+    Input::QueuePointerMove(screen);
 }
 
 void HeadlessDriver::PointerDown(Vector2 screen) {
+  World::SetCurrent(world_.get());
+  pointer_ = screen;
+  if (route_) {
+    route_->PointerButton(screen, true);
+    return;
+  }
   MovePointer(screen);
   Input::QueuePointerDown(0);
 }
 
 void HeadlessDriver::PointerUp(Vector2 screen) {
+  World::SetCurrent(world_.get());
+  pointer_ = screen;
+  if (route_) {
+    route_->PointerButton(screen, false);
+    return;
+  }
   MovePointer(screen);
   Input::QueuePointerUp(0);
 }
 
 void HeadlessDriver::KeyDown(KeyCode key) {
   World::SetCurrent(world_.get());
-  Input::QueueKeyDown(key);
+  if (route_)
+    route_->Key(key, true);
+  else
+    Input::QueueKeyDown(key);
 }
 
 void HeadlessDriver::KeyUp(KeyCode key) {
   World::SetCurrent(world_.get());
-  Input::QueueKeyUp(key);
+  if (route_)
+    route_->Key(key, false);
+  else
+    Input::QueueKeyUp(key);
 }
 
 void HeadlessDriver::SetScreenSize(int width, int height) {
@@ -143,7 +170,7 @@ bool HeadlessDriver::Release(Node* target) {
   if (alive)
     PointerUp(RectTransform::WorldCenter(*target).xy());
   else
-    Input::QueuePointerUp(0);
+    PointerUp(pointer_);
   Step(1);
   // Judged by the hit at the release: the click may close what was clicked.
   EventSystem* es = EventSystem::Of(world_.get());

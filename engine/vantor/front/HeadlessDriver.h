@@ -14,6 +14,18 @@
 
 namespace vantor {
 
+// Where a driver's pointer and keys go instead of straight into the input queue (a window
+// front turns them into its own events), and what runs before each frame.
+class InputRoute {
+ public:
+  virtual ~InputRoute() = default;
+  virtual void PointerMove(Vector2 screen) = 0;
+  virtual void PointerButton(Vector2 screen, bool down) = 0;
+  virtual void Key(KeyCode key, bool down) = 0;
+  // Before each frame: take what was sent.
+  virtual void BeforeFrame() = 0;
+};
+
 class HeadlessDriver {
  public:
   static constexpr double kDefaultStep = 1.0 / 30.0;
@@ -93,12 +105,17 @@ class HeadlessDriver {
   void KeyUp(KeyCode key);
   void SetScreenSize(int width, int height);
 
+  // Sends the pointer and keys through `route` (null: straight into the input queue).
+  void SetInputRoute(InputRoute* route) { route_ = route; }
+
  private:
   void Tick();
   // The release that ends a press (Click, Hold) on a node that may have gone meanwhile.
   bool LiftAfterPress(Node* target, bool pressed);
 
   double step_;
+  InputRoute* route_ = nullptr;
+  Vector2 pointer_{};
   std::unique_ptr<World> world_;
   // Base of the virtual clock and its current reading, shared with the clock source (which
   // may be read from any thread).

@@ -212,6 +212,13 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view script, const st
         fail(word + " needs the text to look for");
         continue;
       }
+    } else if (word == "snap") {
+      cmd.kind = ScriptCommand::Kind::Snap;
+      cmd.path = rest;
+      if (rest.empty()) {
+        fail("snap needs a file to write the picture to");
+        continue;
+      }
     } else if (word == "focus") {
       cmd.kind = ScriptCommand::Kind::Focus;
       if (rest == "on") {
@@ -224,7 +231,7 @@ std::vector<ScriptCommand> ScriptRunner::Parse(std::string_view script, const st
       }
     } else {
       fail("unknown command '" + ScreenText::Sanitize(word) +
-           "' (commands: wait, click, hold, back, focus, show, list, expect, expect-not, quit)");
+           "' (commands: wait, click, hold, back, focus, show, list, expect, expect-not, snap, quit)");
       continue;
     }
     commands.push_back(std::move(cmd));
@@ -349,6 +356,9 @@ std::string ScriptRunner::Execute(const ScriptCommand& cmd) {
       return std::string(wanted ? "expected \"" : "did not expect \"") + Collapse(cmd.path) +
              "\" on the screen";
     }
+    case ScriptCommand::Kind::Snap:
+      if (!options_.snap) return "snap needs a front that draws pictures (--front window)";
+      return options_.snap(cmd.path);
     case ScriptCommand::Kind::Quit:
       return {};
   }

@@ -14,6 +14,7 @@
 //                       is not interactable); "-" (the node takes no press)
 //   expect TEXT         fails unless the screen shows TEXT (runs of spaces match any run)
 //   expect-not TEXT     fails when the screen shows TEXT
+//   snap FILE           writes the current frame as a PNG (the window front only)
 //   quit                ends the script here
 //
 // PATH names children under the UI root, "/" between names; a name shared by siblings takes
@@ -30,6 +31,7 @@
 //
 // Screens and lists go to `out`; errors and the end report (how many commands ran, or
 // where the run stopped) to `err`.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -42,10 +44,10 @@ class HeadlessDriver;
 class Node;
 
 struct ScriptCommand {
-  enum class Kind { Wait, Click, Hold, Back, Focus, Show, List, Expect, ExpectNot, Quit };
+  enum class Kind { Wait, Click, Hold, Back, Focus, Show, List, Expect, ExpectNot, Snap, Quit };
   Kind kind = Kind::Show;
   int line = 0;
-  std::string path;  // under the UI root; the text of an expectation
+  std::string path;  // under the UI root; the text of an expectation; the file of a snap
   double seconds = 0;
   int focus = -1;  // -1 the other way, 0 off, 1 on
 };
@@ -64,6 +66,9 @@ class ScriptRunner {
     std::string name = "script";
     // Columns of the printed screen.
     int width = 80;
+    // Writes the current frame as a PNG at the path given; returns why it could not, or
+    // empty. Unset: `snap` fails (no front that draws pictures).
+    std::function<std::string(const std::string& path)> snap;
   };
 
   // Errors and the end report go to `err`; without one, to `out`.

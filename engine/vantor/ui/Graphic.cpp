@@ -17,10 +17,12 @@ Canvas* Graphic::canvas() const {
 const VertexHelper& Graphic::mesh() {
   Vector2 size = node() ? node()->rectSize() : Vector2{};
   Vector2 pivot = node() ? node()->pivot() : Vector2{};
-  if (verticesDirty_ || !(size == builtSize_) || !(pivot == builtPivot_)) {
+  // The vertices carry the colour, so a new colour (a fade, a tween) is a new mesh too.
+  if (verticesDirty_ || !(size == builtSize_) || !(pivot == builtPivot_) || !(color == builtColor_)) {
     verticesDirty_ = false;
     builtSize_ = size;
     builtPivot_ = pivot;
+    builtColor_ = color;
     mesh_.Clear();
     OnPopulateMesh(mesh_);
     ++meshBuildCount_;

@@ -41,9 +41,9 @@ class Graphic : public Component {
     SetMaterialDirty();
   }
   bool verticesDirty() const { return verticesDirty_; }
-  // The graphic's mesh, rebuilt through OnPopulateMesh first when it was marked dirty or the
-  // rect's size or pivot changed since the last build (as the engine rebuilds on a layout
-  // change).
+  // The graphic's mesh, rebuilt through OnPopulateMesh first when it was marked dirty, or the
+  // rect's size or pivot or the colour changed since the last build (as the engine rebuilds
+  // on a layout or colour change).
   const VertexHelper& mesh();
   // How many times the mesh was built; tests see rebuilds through it.
   int meshBuildCount() const { return meshBuildCount_; }
@@ -64,6 +64,7 @@ class Graphic : public Component {
   int meshBuildCount_ = 0;
   Vector2 builtSize_{-1, -1};
   Vector2 builtPivot_{-1, -1};
+  Color builtColor_{-1, -1, -1, -1};
 };
 
 // The outer texture rectangle of a sprite on its picture: its pixel rectangle divided by the
@@ -120,12 +121,20 @@ enum class TextAnchor {
 
 class Text : public Graphic {
  public:
+  // Texts start dark grey, as the engine's texts do; images start white.
+  Text() { color = Color{50.0f / 255, 50.0f / 255, 50.0f / 255, 1}; }
+
   std::string text;
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool supportRichText = true;
   bool resizeTextForBestFit = false;
   float lineSpacing = 1;
+  // What happens to text wider or taller than the rect.
+  enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+  enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 };
 
 }  // namespace vantor

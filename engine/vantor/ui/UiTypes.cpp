@@ -133,7 +133,9 @@ void RegisterEngineTypes() {
       .Field("alignment", &Text::alignment)
       .Field("supportRichText", &Text::supportRichText)
       .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
-      .Field("lineSpacing", &Text::lineSpacing);
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("horizontalOverflow", &Text::horizontalOverflow)
+      .Field("verticalOverflow", &Text::verticalOverflow);
   RegisterUiControlTypes();
   RegisterAnimationTypes();
   TypeRegistry::Register<ScrollRect>("ScrollRect")
