@@ -240,6 +240,42 @@ TEST_F(WindowFrontTest, PicturesComeFromTheSpritesPixelsOrALabelledBoxOfTheirOwn
   EXPECT_GT(other, 3);
 }
 
+TEST_F(WindowFrontTest, ASpritesPictureFileIsDrawnAndAMissingOneFallsBackToItsBox) {
+  // A picture file made by the window itself: red on the left, blue on the right.
+  Node* left = ColourBox("Left", root_, {500, 800}, {-250, 0}, {1, 0, 0, 1});
+  Node* right = ColourBox("Right", root_, {500, 800}, {250, 0}, {0, 0, 1, 1});
+  Open(200, 160);
+  const std::string file = (folder_.path() / "picture.png").string();
+  std::string why;
+  ASSERT_TRUE(front_->Snap(file, why)) << why;
+  left->SetActive(false);
+  right->SetActive(false);
+  auto drawn = std::make_shared<Sprite>();
+  drawn->name = "drawn";
+  drawn->label = "DRAWN";
+  drawn->size = {200, 160};
+  drawn->picturePath = file;
+  Node* shown = MakeBox("Shown", root_, {400, 200}, {-200, 200});
+  shown->GetComponent<Image>()->sprite = drawn;
+  auto missing = std::make_shared<Sprite>(*drawn);
+  missing->name = "missing";
+  missing->picturePath = (folder_.path() / "none.png").string();
+  Node* fallback = MakeBox("Fallback", root_, {400, 200}, {200, -200});
+  fallback->GetComponent<Image>()->sprite = missing;
+  front_.reset();
+  testing::LogCapture log;
+  Open(1000, 800);
+  Picture p = Snap();
+  Vector2 c = RectTransform::WorldCenter(*shown).xy();
+  EXPECT_EQ(Under(p, c + Vector2{-100, 0}), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(Under(p, c + Vector2{100, 0}), (Pixel{0, 0, 255, 255}));
+  Pixel box = Under(p, RectTransform::WorldCenter(*fallback).xy() + Vector2{-150, -60});
+  EXPECT_FALSE(box == (Pixel{18, 22, 38, 255})) << "the labelled box stands in";
+  bool warned = false;
+  for (const std::string& w : log.warnings) warned |= w.find("cannot read the picture of sprite 'missing'") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
 TEST_F(WindowFrontTest, OnlyFramesThatChangeAreDrawn) {
   Node* box = ColourBox("Box", root_, {100, 100}, {0, 0}, {1, 0, 0, 1});
   Open(500, 400);
