@@ -276,9 +276,18 @@ TEST_F(PicturesTest, EachMachineHasItsOwnBackgroundAndLobbyIcon) {
     SCOPED_TRACE(machine);
     const Image bg = Picture("Quillmoor/Sprite/Level/" + machine + "/map_bg");
     ASSERT_EQ(bg.width, 1000);
-    // The reel window at the centre is light reel paper for the symbols to stand on.
-    EXPECT_TRUE(White(bg.At(350, 500))) << "left reel";
-    EXPECT_TRUE(White(bg.At(650, 500))) << "right reel";
+    // The reel windows, where the machine's panel puts its reels, are light reel paper for
+    // the symbols to stand on; the cabinet shows between them.
+    struct Spot {
+      int x, y;
+      bool paper;
+    };
+    std::vector<Spot> spots = {{350, 500, true}, {650, 500, true}, {150, 500, false}};
+    if (machine == "bigbonus") spots = {{270, 500, true}, {570, 500, true}, {840, 500, true}, {705, 500, false}};
+    if (machine == "triplex4")
+      spots = {{230, 330, true}, {770, 330, true}, {230, 670, true}, {770, 670, true}, {500, 500, false}};
+    for (const Spot& s : spots)
+      EXPECT_EQ(White(bg.At(s.x, s.y)), s.paper) << "at " << s.x << "," << s.y;
     backgrounds[machine] = Mean(bg);
   }
   ASSERT_EQ(backgrounds.size(), 14u);

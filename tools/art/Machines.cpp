@@ -120,6 +120,49 @@ void DrawPattern(cairo_t* cr, double w, double h, const MachineTheme& t) {
   cairo_restore(cr);
 }
 
+// A reel window centred on (cx, cy): a frame, `reels` cylinders of reel paper `rows` cells of
+// side `cell` high, and the pay-line markers at its sides.
+void DrawReelWindow(cairo_t* cr, const MachineTheme& t, double cx, double cy, int reels, int rows, double cell) {
+  const double w = reels * cell, h = rows * cell;
+  const double x0 = cx - w / 2, y0 = cy - h / 2;
+  const double margin = cell * 0.2, lip = std::max(6.0, cell * 0.07);
+  RoundedRect(cr, x0 - margin, y0 - margin, w + 2 * margin, h + 2 * margin, margin * 0.87);
+  VerticalGradient(cr, y0 - margin, y0 + h + margin, Shade(t.accent, 0.3), Shade(t.accent, -0.3),
+                   Shade(t.accent, -0.6));
+  FillAndOutline(cr, Shade(t.dark, -0.5), 5);
+  for (int reel = 0; reel < reels; ++reel) {
+    cairo_rectangle(cr, x0 + reel * cell, y0, cell, h);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y0 + h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.62, 0.62, 0.66);
+    cairo_pattern_add_color_stop_rgb(p, 0.2, 0.93, 0.93, 0.95);
+    cairo_pattern_add_color_stop_rgb(p, 0.5, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(p, 0.8, 0.93, 0.93, 0.95);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.62, 0.62, 0.66);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  }
+  for (int i = 1; i < reels; ++i) {
+    cairo_rectangle(cr, x0 + i * cell - 3, y0, 6, h);
+    SetColor(cr, Shade(t.dark, -0.3));
+    cairo_fill(cr);
+  }
+  const double tip = lip * 1.6;
+  for (int side : {-1, 1}) {
+    const double x = side < 0 ? x0 - margin * 0.67 : x0 + w + margin * 0.67;
+    for (int row = 0; row < rows; ++row) {
+      const double y = y0 + (row + 0.5) * cell;
+      cairo_new_path(cr);
+      cairo_move_to(cr, x - side * lip * 1.4, y);
+      cairo_line_to(cr, x + side * lip, y - tip);
+      cairo_line_to(cr, x + side * lip, y + tip);
+      cairo_close_path(cr);
+      SetColor(cr, 2 * row + 1 == rows ? t.light : Shade(t.accent, 0.4));
+      FillAndOutline(cr, Shade(t.dark, -0.5), 2);
+    }
+  }
+}
+
 }  // namespace
 
 MachineTheme ThemeFor(const std::string& key, const std::string& name) {
@@ -150,22 +193,30 @@ void DrawMachineBackground(cairo_t* cr, double w, double h, const MachineTheme& 
   cairo_pattern_destroy(g);
   DrawPattern(cr, 1000, 1000, t);
 
+  // Where the machine's panel puts its reels (the cabinet's windows must lie under them): one
+  // window of three reels at the centre; the bonus machine's window left of centre with its
+  // bonus reel beside it; the four-machine panel's four small windows.
+  const bool bonus = t.key == "bigbonus";
+  const bool four = t.key == "triplex4";
+  const double left = bonus ? 40 : 90, right = bonus ? 960 : 910;
+
   // Cabinet: a metal frame in the accent colour around the theme's panel.
-  RoundedRect(cr, 90, 50, 820, 900, 70);
+  RoundedRect(cr, left, 50, right - left, 900, 70);
   VerticalGradient(cr, 50, 950, Shade(t.accent, 0.45), t.accent, Shade(t.accent, -0.5));
   FillAndOutline(cr, Shade(t.dark, -0.3), 6);
-  RoundedRect(cr, 115, 75, 770, 850, 55);
+  RoundedRect(cr, left + 25, 75, right - left - 50, 850, 55);
   VerticalGradient(cr, 75, 925, Shade(t.main, 0.15), t.main, t.dark);
   cairo_fill(cr);
 
-  // Marquee with the machine's name and a border of lights.
-  RoundedRect(cr, 160, 100, 680, 140, 40);
-  VerticalGradient(cr, 100, 240, Shade(t.dark, 0.15), t.dark, Shade(t.dark, -0.5));
-  FillAndOutline(cr, t.accent, 6);
+  // Marquee with the machine's name and a border of lights (a slim one over four windows).
+  const double marqueeTop = four ? 86 : 100, marqueeHeight = four ? 72 : 140;
+  RoundedRect(cr, 160, marqueeTop, 680, marqueeHeight, four ? 26 : 40);
+  VerticalGradient(cr, marqueeTop, marqueeTop + marqueeHeight, Shade(t.dark, 0.15), t.dark, Shade(t.dark, -0.5));
+  FillAndOutline(cr, t.accent, four ? 4 : 6);
   for (int i = 0; i < 22; ++i) {
     const double x = 185 + i * (630.0 / 21);
-    for (double y : {112.0, 228.0}) {
-      Circle(cr, x, y, 6);
+    for (double y : {marqueeTop + 12, marqueeTop + marqueeHeight - 12}) {
+      Circle(cr, x, y, four ? 4 : 6);
       SetColor(cr, (i % 2 == 0) ? t.light : Shade(t.accent, 0.3));
       cairo_fill(cr);
     }
@@ -175,53 +226,32 @@ void DrawMachineBackground(cairo_t* cr, double w, double h, const MachineTheme& 
   title.bottom = t.accent;
   title.outline = Shade(t.dark, -0.6);
   title.outlineWidth = 0.06;
-  FittedText(cr, t.name, 500, 170, 600, 82, title);
+  FittedText(cr, t.name, 500, marqueeTop + marqueeHeight / 2, 600, four ? 40 : 82, title);
 
-  // Reel window: a frame, three cylinders of reel paper and the pay-line markers.
-  RoundedRect(cr, 245, 255, 510, 490, 26);
-  VerticalGradient(cr, 255, 745, Shade(t.accent, 0.3), Shade(t.accent, -0.3), Shade(t.accent, -0.6));
-  FillAndOutline(cr, Shade(t.dark, -0.5), 5);
-  for (int reel = 0; reel < 3; ++reel) {
-    const double x = 275 + reel * 150;
-    cairo_rectangle(cr, x, 275, 150, 450);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 275, 0, 725);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.62, 0.62, 0.66);
-    cairo_pattern_add_color_stop_rgb(p, 0.2, 0.93, 0.93, 0.95);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(p, 0.8, 0.93, 0.93, 0.95);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.62, 0.62, 0.66);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-  }
-  for (int i = 1; i < 3; ++i) {
-    cairo_rectangle(cr, 275 + i * 150 - 3, 275, 6, 450);
-    SetColor(cr, Shade(t.dark, -0.3));
-    cairo_fill(cr);
-  }
-  for (int side : {-1, 1}) {
-    const double x = side < 0 ? 255 : 745;
-    for (int row = 0; row < 3; ++row) {
-      const double y = 350 + row * 150;
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - side * 14, y);
-      cairo_line_to(cr, x + side * 10, y - 16);
-      cairo_line_to(cr, x + side * 10, y + 16);
-      cairo_close_path(cr);
-      SetColor(cr, row == 1 ? t.light : Shade(t.accent, 0.4));
-      FillAndOutline(cr, Shade(t.dark, -0.5), 2);
-    }
+  if (four) {
+    for (double cy : {330.0, 670.0})
+      for (double cx : {330.0, 670.0}) DrawReelWindow(cr, t, cx, cy, 3, 3, 100);
+  } else {
+    DrawReelWindow(cr, t, bonus ? 420 : 500, 500, 3, 3, 150);
+    if (bonus) DrawReelWindow(cr, t, 840, 500, 1, 1, 150);
   }
 
   // Under the reels: the featured symbols on a plaque.
-  RoundedRect(cr, 190, 770, 620, 140, 36);
-  VerticalGradient(cr, 770, 910, Shade(t.dark, 0.2), t.dark, Shade(t.dark, -0.5));
-  FillAndOutline(cr, t.accent, 5);
-  DrawFeature(cr, t, 500, 840, 120);
+  if (four) {
+    RoundedRect(cr, 300, 846, 400, 72, 26);
+    VerticalGradient(cr, 846, 918, Shade(t.dark, 0.2), t.dark, Shade(t.dark, -0.5));
+    FillAndOutline(cr, t.accent, 4);
+    DrawFeature(cr, t, 500, 882, 62);
+  } else {
+    RoundedRect(cr, 190, 770, 620, 140, 36);
+    VerticalGradient(cr, 770, 910, Shade(t.dark, 0.2), t.dark, Shade(t.dark, -0.5));
+    FillAndOutline(cr, t.accent, 5);
+    DrawFeature(cr, t, 500, 840, 120);
+  }
 
   // A shine over the whole cabinet glass.
-  RoundedRect(cr, 115, 75, 770, 850, 55);
-  Gloss(cr, 115, 75, 770, 400, 0.12);
+  RoundedRect(cr, left + 25, 75, right - left - 50, 850, 55);
+  Gloss(cr, left + 25, 75, right - left - 50, 400, 0.12);
   cairo_restore(cr);
 }
 

@@ -20,8 +20,10 @@ struct MachineTheme {
 // The theme of the machine whose sheet is `key`, named `name` (from the sheet's labels).
 MachineTheme ThemeFor(const std::string& key, const std::string& name);
 
-// The machine's cabinet: the reel window (450 x 450 at the centre of a 1000 x 1000 picture,
-// scaled with the picture) with its three reels, the title, lights and the theme's pattern.
+// The machine's cabinet for a 1000 x 1000 picture (scaled with it): the reel windows where
+// the machine's panel puts its reels (three reels of 150 at the centre; the bonus machine's
+// left of centre with its bonus reel beside it; the four-machine panel's four windows of
+// three reels of 100), the title, lights and the theme's pattern.
 void DrawMachineBackground(cairo_t* cr, double w, double h, const MachineTheme& t);
 // A plain ground for the pay table; its lines are written over it at run time.
 void DrawPayTableGround(cairo_t* cr, double w, double h, const MachineTheme& t);
