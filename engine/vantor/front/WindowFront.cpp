@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "vantor/core/Debug.h"
 #include "vantor/core/World.h"
@@ -96,8 +97,18 @@ bool WindowFront::Open(const Options& options, std::string& why) {
     Close();
     return false;
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+  // A window in memory (no display) has no GPU behind it: SDL's own software renderer draws
+  // straight into its pixels, rather than OpenGL through Mesa's software rasteriser (for the
+  // renderer or for showing the window's pixels), which is slower and keeps allocations past
+  // its unloading.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool inMemory = video && (std::string_view(video) == "offscreen" || std::string_view(video) == "dummy");
+  if (inMemory) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+  }
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {
     why = std::string("cannot draw in the window: ") + SDL_GetError();
