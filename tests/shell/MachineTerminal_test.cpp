@@ -105,7 +105,7 @@ TEST_F(MachineTerminalTest, TheReelsAreABoxedGridUnderTheTopBarAndTheBetRowIsLab
   EXPECT_EQ(topBar.find("┼"), std::string::npos) << topBar;
   EXPECT_TRUE(std::regex_search(topBar, std::regex("Back +Coin +3,500 +Diamond +50 +Power +16"))) << topBar;
   EXPECT_TRUE(std::regex_search(labels, std::regex("Line bet +Lines +Total bet +Win"))) << screen;
-  EXPECT_TRUE(std::regex_search(screen, std::regex("\n│ +50 +1 +50 +0 +│"))) << screen;
+  EXPECT_TRUE(std::regex_search(screen, std::regex("\n│ +50 +5 +50 +0 +│"))) << screen;
   // The back key does nothing here: once the lobby has gone, the help line leaves it out.
   EXPECT_TRUE(Within(3, [&] { return !tmux_.Shows("Esc back"); })) << tmux_.Screen();
   Quit();

@@ -67,8 +67,15 @@ void QuillmoorBetUICtrl::HandOver() {
       vantor::Ref<HoldEventListener>(_spinButton ? _spinButton->GetComponent<HoldEventListener>() : nullptr);
   screen->PayOutButton = _payTableBtn;
   screen->StopAutoButton = _stopAuto;
-  if (_linesText && screen->gameMain && screen->gameMain->LineBetCount() > 0)
-    _linesText->text = std::to_string(screen->gameMain->GetTotalBetCount() / screen->gameMain->LineBetCount());
+  // The pay lines of one machine, as the pay table counts them: each is paid on its own at the
+  // line bet (the bet of a spin is the line bet times the machines, whatever the lines).
+  if (_linesText && screen->gameMain) {
+    for (const auto& machine : screen->gameMain->Machines) {
+      if (!machine || !machine->Engine()) continue;
+      _linesText->text = std::to_string(machine->Engine()->PayLines().size());
+      break;
+    }
+  }
 }
 
 void QuillmoorBetUICtrl::OnPayTableBtnClick() {
