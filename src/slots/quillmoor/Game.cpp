@@ -101,11 +101,32 @@ int ParseStop(std::string_view text) {
 }
 
 // A symbol of 11 or more nudges by its last digit: 2 and 3 from row 0, 1 and 3 from row 2.
-bool NudgesFromBelow(int id) {
+constexpr bool NudgesFromBelowRule(int id) {
   return id >= 11 && (id % 10 == 2 || id % 10 == 3);
 }
-bool NudgesFromAbove(int id) {
+constexpr bool NudgesFromAboveRule(int id) {
   return id >= 11 && (id % 10 == 1 || id % 10 == 3);
+}
+
+// The same for the ids the strips use, by table: which ids nudge is not predictable from one
+// reel to the next, and a branch per row costs more than the look-up.
+constexpr int kNudgeIds = 128;
+constexpr std::array<std::uint8_t, kNudgeIds> kNudgeFlags = [] {
+  std::array<std::uint8_t, kNudgeIds> flags{};
+  for (int id = 0; id < kNudgeIds; ++id) {
+    flags[static_cast<std::size_t>(id)] =
+        static_cast<std::uint8_t>((NudgesFromBelowRule(id) ? 1 : 0) | (NudgesFromAboveRule(id) ? 2 : 0));
+  }
+  return flags;
+}();
+
+inline bool NudgesFromBelow(int id) {
+  const auto u = static_cast<unsigned>(id);
+  return u < kNudgeIds ? (kNudgeFlags[u] & 1) != 0 : NudgesFromBelowRule(id);
+}
+inline bool NudgesFromAbove(int id) {
+  const auto u = static_cast<unsigned>(id);
+  return u < kNudgeIds ? (kNudgeFlags[u] & 2) != 0 : NudgesFromAboveRule(id);
 }
 
 int Wrap(long long position, int length) {
@@ -186,6 +207,7 @@ void Game::SetTheme(Theme theme) {
   }
   _theme = theme;
   themeCountKey_ = ThemeSpinCountKey();
+  themeCountSlot_ = -1;
   lineMemo_.reset();
   PAYLINES = 1;
   MULTIPLE = 3;
@@ -225,27 +247,70 @@ void Game::SetTheme(Theme theme) {
   _payline = PAYLINES;
 }
 
-void Game::GetItem(int machine, int reel) {
-  const std::vector<int>& strip = REEL.at(reel);
-  const int length = static_cast<int>(strip.size());
-  if (length == 0) throw std::out_of_range("Game: reel " + std::to_string(reel) + " has no strip");
-  const int stop = reel_index.at(machine).at(reel);
-  if (stop < 0 || stop >= length) {
-    throw std::out_of_range("Game: stop " + std::to_string(stop) + " outside reel " + std::to_string(reel));
-  }
-  std::vector<int>& rows = reel_item.at(machine).at(reel);
-  if (rows.size() != 3) rows.resize(3);
+namespace {
+
+// Rows 0, 1, 2 of a reel stopped at `stop` (the place before it, the stop, the place after it)
+// and the reel's nudge.
+inline void FillReel(const int* strip, int length, int stop, int* rows, int& nudge) {
   rows[0] = strip[stop == 0 ? length - 1 : stop - 1];
   rows[1] = strip[stop];
   rows[2] = strip[stop + 1 == length ? 0 : stop + 1];
+  // +1 when row 0 nudges, else -1 when row 2 does, else 0, without a branch on the symbols.
+  const int below = NudgesFromBelow(rows[0]) ? 1 : 0;
+  const int above = NudgesFromAbove(rows[2]) ? 1 : 0;
+  nudge = below - (above & (below ^ 1));
+}
 
-  int nudge = 0;
-  if (NudgesFromBelow(rows[0])) {
-    nudge = 1;
-  } else if (NudgesFromAbove(rows[2])) {
-    nudge = -1;
+[[noreturn]] void ThrowNoStrip(int reel) {
+  throw std::out_of_range("Game: reel " + std::to_string(reel) + " has no strip");
+}
+
+[[noreturn]] void ThrowStopOutside(int stop, int reel) {
+  throw std::out_of_range("Game: stop " + std::to_string(stop) + " outside reel " + std::to_string(reel));
+}
+
+}  // namespace
+
+void Game::GetItem(int machine, int reel) {
+  const std::vector<int>& strip = REEL.at(reel);
+  const int length = static_cast<int>(strip.size());
+  if (length == 0) ThrowNoStrip(reel);
+  const int stop = reel_index.at(machine).at(reel);
+  if (stop < 0 || stop >= length) ThrowStopOutside(stop, reel);
+  std::vector<int>& rows = reel_item.at(machine).at(reel);
+  int& nudge = reel_adjust.at(machine).at(reel);
+  if (rows.size() != 3) rows.resize(3);
+  FillReel(strip.data(), length, stop, rows.data(), nudge);
+}
+
+Game::ReelRefs Game::MachineReels(int machine) {
+  const auto m = static_cast<std::size_t>(machine);
+  std::vector<int>& stops = reel_index.at(m);
+  std::vector<std::vector<int>>& window = reel_item.at(m);
+  std::vector<int>& nudges = reel_adjust.at(m);
+  if (stops.size() < 3 || window.size() < 3 || nudges.size() < 3 || REEL.size() < 3) {
+    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
   }
-  reel_adjust.at(machine).at(reel) = nudge;
+  ReelRefs refs{};
+  refs.stops = stops.data();
+  refs.nudges = nudges.data();
+  for (int r = 0; r < 3; ++r) {
+    const std::vector<int>& strip = REEL[static_cast<std::size_t>(r)];
+    if (strip.empty()) ThrowNoStrip(r);
+    std::vector<int>& rows = window[static_cast<std::size_t>(r)];
+    if (rows.size() != 3) rows.resize(3);
+    refs.rows[r] = rows.data();
+    refs.strips[r] = strip.data();
+    refs.lengths[r] = static_cast<int>(strip.size());
+  }
+  return refs;
+}
+
+void Game::BuildReel(const ReelRefs& reels, int reel) {
+  const int stop = reels.stops[reel];
+  const int length = reels.lengths[reel];
+  if (stop < 0 || stop >= length) ThrowStopOutside(stop, reel);
+  FillReel(reels.strips[reel], length, stop, reels.rows[reel], reels.nudges[reel]);
 }
 
 std::vector<std::array<int, 3>> Game::GetPayLines() const {

@@ -16,6 +16,9 @@ namespace SlotsGame::Quillmoor {
 
 class QLMSpinInput;
 class GameRandom;
+namespace WinRules {
+struct LineInput;
+}
 
 // Where the spin counters are kept (the account store in the product). Injected so the
 // mathematics can run headless and so tests can watch what it reads and writes.
@@ -26,6 +29,12 @@ class ISpinCountStore {
   virtual std::optional<std::int64_t> GetCount(const std::string& key) = 0;
   // Stores the count and schedules the store's save.
   virtual void SetCount(const std::string& key, int value) = 0;
+
+  // A mathematics writes the same two keys after every draw. A store that can keep a key
+  // faster than by its text hands out a slot for a key it holds (-1: none, keep it by key);
+  // SetSlotCount(slot, key, value) must then do what SetCount(key, value) does.
+  virtual int FindSlot(const std::string& /*key*/) { return -1; }
+  virtual void SetSlotCount(int /*slot*/, const std::string& key, int value) { SetCount(key, value); }
 };
 
 class Game {
@@ -180,6 +189,28 @@ class Game {
   struct LineMemo;
   // The memo of line outcomes when the theme has one (GameWin.cpp); null otherwise.
   LineMemo* LineMemoFor();
+  struct LinePrice {
+    std::int64_t win = 0;
+    float w = 0;
+    Types kind = Types::none;
+    int markers[3] = {-1, -1, -1};
+  };
+  LinePrice PriceLine(LineMemo* memo, const WinRules::LineInput& in, std::size_t index, bool remembered, bool priced);
+
+  // The public arrays of one machine's reels and the strips, checked once so the steps of a
+  // draw index them directly (they are the same arrays GetItem and GetWin work on).
+  struct ReelRefs {
+    int* stops;
+    int* rows[3];
+    int* nudges;
+    const int* strips[3];
+    int lengths[3];
+  };
+  ReelRefs MachineReels(int machine);
+  // GetItem on checked arrays.
+  void BuildReel(const ReelRefs& reels, int reel);
+  // Writes a counter through the store's slot for its key once the store has one.
+  void SaveCount(const std::string& key, int& slot, int value);
 
   static int DefaultRange(int min, int maxExclusive);
   void ResetSpinState();
@@ -193,9 +224,9 @@ class Game {
   template <class R>
   int LuckyChance(R& rnd, std::int64_t coinCount);
   template <class R>
-  void DrawThemeStops(R& rnd, int machine, int c);
+  void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>
-  void DrawBigbonusStops(R& rnd, int machine, int c);
+  void DrawBigbonusStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>
   void CorrectDeluxe(R& rnd, int machine, int c);
   template <class R>
@@ -211,6 +242,8 @@ class Game {
   std::shared_ptr<GameRandom> random_;
   std::shared_ptr<LineMemo> lineMemo_;
   std::string themeCountKey_;  // ThemeSpinCountKey(), kept for the save after every spin
+  int globalCountSlot_ = -1;   // the store's slots for the two keys, once it has them
+  int themeCountSlot_ = -1;
 };
 
 // The member name of a theme ("x5", "bigbonus", ...); a value that names no member gives its

@@ -84,10 +84,10 @@ void Game::Draw(R& rnd, int betIndex, std::int64_t coinCount) {
   const int c = LuckyChance(rnd, coinCount);
 
   for (int m = 0; m < MACHINE; ++m) {
-    std::vector<int>& stops = reel_index[static_cast<std::size_t>(m)];
-    for (int r = 0; r < 3; ++r) stops[static_cast<std::size_t>(r)] = rnd(0, static_cast<int>(REEL[r].size()));
-    DrawThemeStops(rnd, m, c);
-    for (int r = 0; r < 3; ++r) GetItem(m, r);
+    const ReelRefs reels = MachineReels(m);
+    for (int r = 0; r < 3; ++r) reels.stops[r] = rnd(0, reels.lengths[r]);
+    DrawThemeStops(rnd, reels, c);
+    for (int r = 0; r < 3; ++r) BuildReel(reels, r);
     if (_theme == Theme::deluxe) CorrectDeluxe(rnd, m, c);
     GetWin(m);
     CorrectAfterWin(rnd, m, c);
@@ -106,8 +106,17 @@ void Game::Draw(R& rnd, int betIndex, std::int64_t coinCount) {
 void Game::SaveData() {
   if (!counterStore_) return;
   static const std::string globalKey = SpinCountKey;  // built once: this runs after every draw
-  counterStore_->SetCount(globalKey, spin_count);
-  counterStore_->SetCount(themeCountKey_, theme_spin_count);
+  SaveCount(globalKey, globalCountSlot_, spin_count);
+  SaveCount(themeCountKey_, themeCountSlot_, theme_spin_count);
+}
+
+void Game::SaveCount(const std::string& key, int& slot, int value) {
+  if (slot >= 0) {
+    counterStore_->SetSlotCount(slot, key, value);
+    return;
+  }
+  counterStore_->SetCount(key, value);
+  slot = counterStore_->FindSlot(key);
 }
 
 // The lucky streak: returns the lucky chance c of this spin.
@@ -138,10 +147,9 @@ int Game::LuckyChance(R& rnd, std::int64_t coinCount) {
 }
 
 template <class R>
-void Game::DrawThemeStops(R& rnd, int machine, int c) {
-  std::vector<int>& s = reel_index.at(static_cast<std::size_t>(machine));
-  const int L[3] = {static_cast<int>(REEL[0].size()), static_cast<int>(REEL[1].size()),
-                    static_cast<int>(REEL[2].size())};
+void Game::DrawThemeStops(R& rnd, const ReelRefs& reels, int c) {
+  int* s = reels.stops;
+  const int* L = reels.lengths;
 
   // Wild places 0, 1 and L - 1 kept out unless the spin is lucky.
   auto luckyOrInner = [&](int r) { s[r] = rnd(0, 100) < c ? rnd(0, L[r]) : rnd(2, L[r] - 1); };
@@ -204,7 +212,7 @@ void Game::DrawThemeStops(R& rnd, int machine, int c) {
       for (int r = 0; r < 3; ++r) luckyOrInner(r);
       break;
     case Theme::bigbonus:
-      DrawBigbonusStops(rnd, machine, c);
+      DrawBigbonusStops(rnd, reels, c);
       break;
     case Theme::wildcherry:
       for (int r = 0; r < 3; ++r) {
@@ -254,10 +262,9 @@ void Game::DrawThemeStops(R& rnd, int machine, int c) {
 }
 
 template <class R>
-void Game::DrawBigbonusStops(R& rnd, int machine, int c) {
-  std::vector<int>& s = reel_index.at(static_cast<std::size_t>(machine));
-  const int L[3] = {static_cast<int>(REEL[0].size()), static_cast<int>(REEL[1].size()),
-                    static_cast<int>(REEL[2].size())};
+void Game::DrawBigbonusStops(R& rnd, const ReelRefs& reels, int c) {
+  int* s = reels.stops;
+  const int* L = reels.lengths;
   if (theme_spin_count == 0) {
     // The theme's first spin on the account shows exactly one wild, on the middle row.
     s[0] = 2 * rnd(0, 6);

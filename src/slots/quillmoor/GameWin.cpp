@@ -1,6 +1,7 @@
 // The pay-line walk shared by all themes: read each line after the nudge, let the theme's
 // rules price it, and record the line and machine wins.
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstdio>
@@ -109,124 +110,350 @@ void LogAmericanLine(const std::array<int, 3>& symbols, const std::array<int, 3>
 
 }  // namespace
 
-// Line outcomes of the themes that price several lines, remembered by the line's three
-// symbols (and for x5 its line, which scales its top award): their rules read nothing else,
-// and a draw prices up to nine lines. Symbols off the strips are evaluated every time.
+// Line outcomes remembered by what the rules read: the line's three symbols, for x5 its line
+// (which scales its top award) and for wildcherry the row of the first cherry on each reel.
+// The multiple is not part of the key: the rules use it only as a factor, so an outcome keeps
+// "the multiple" in place of that factor and the price reads MULTIPLE when the line is priced.
+// Ids off a reel's strip, and outcomes that would not fit, are evaluated every time.
 struct Game::LineMemo {
   static constexpr int kMaxId = 128;
-  static constexpr int kMaxSymbols = 16;
+  static constexpr std::size_t kMaxEntries = 1 << 16;
+  // Two multiples no rule would meet otherwise: a factor equal to them is the multiple.
+  static constexpr int kProbeA = 1000003;
+  static constexpr int kProbeB = 1000033;
+
+  enum State : std::uint8_t { kUnknown = 0, kKnown = 1, kDirect = 2 };
+  struct Entry {
+    State state;
+    std::int8_t k;  // -1: no win
+    std::int8_t kind;
+    bool withFactors;
+    std::int8_t lineFactor;
+    std::int8_t markers[3];
+    std::int8_t factors[3];  // 0: MULTIPLE, else the factor itself
+  };
 
   Game::Theme theme{};
-  int multiple = 0;
-  int symbols = 0;  // distinct ids of the strips
   bool byLine = false;
-  std::array<std::int8_t, kMaxId> slot{};       // id -> its index among them, -1 for others
-  std::vector<WinRules::LineOutcome> outcomes;  // kind 0: not evaluated yet
+  bool cherries = false;
+  int lines = 0;
+  std::size_t perLine = 0;  // entries of one line
+  // id -> its key part on reel r (-1: not on that strip); with cherries the part of the
+  // cherry row is added separately, cherryStride[r] per row.
+  std::array<std::array<std::int32_t, kMaxId>, 3> part{};
+  std::array<std::int32_t, 3> cherryStride{};
+  std::vector<Entry> entries;
 
-  const LineOutcome& Get(Game::Theme theme, const LineInput& in, LineOutcome& scratch) {
-    std::size_t index = byLine ? static_cast<std::size_t>(in.line) : 0;
-    for (int r = 0; r < 3; ++r) {
-      const int id = in.symbols[r];
-      const int s = id >= 0 && id < kMaxId ? slot[static_cast<std::size_t>(id)] : -1;
-      if (s < 0) {
-        scratch = EvaluateLine(theme, in);
-        return scratch;
-      }
-      index = index * static_cast<std::size_t>(symbols) + static_cast<std::size_t>(s);
+  // The prices of the entries for one line bet: a price is current while its generation is
+  // the memo's, the pay-table entry it was priced from still holds the same value and, when
+  // the multiple is one of its factors, the multiple is the one it was priced with. A change
+  // of line bet starts a new generation. The walk then reads a line's win without a branch on
+  // it.
+  struct Price {
+    std::int64_t win;
+    float w;  // before the truncation, for american's log
+    std::uint32_t generation;
+    std::uint32_t payBits;  // PAYOUT[payIndex] when priced
+    int multiple;           // the MULTIPLE priced with, 0 when the price does not read it
+    std::uint8_t payIndex;  // the entry paid, or 0 for a line without a win
+    std::int8_t kind;
+    std::int8_t markers[3];
+  };
+  std::vector<Price> prices;
+  std::uint32_t generation = 1;
+  int pricedBet = -1;
+
+  // Makes the generation the one of this line bet; false when the line bet has no price.
+  bool Reprice(int betIndex) {
+    if (betIndex < 0 || betIndex >= static_cast<int>(Game::BET.size())) return false;
+    if (betIndex == pricedBet) return true;
+    pricedBet = betIndex;
+    if (++generation == 0) {  // wrapped: no price may look current by accident
+      for (Price& p : prices) p.generation = 0;
+      generation = 1;
     }
-    LineOutcome& known = outcomes[index];
-    if (known.kind == Types{}) known = EvaluateLine(theme, in);
-    return known;
+    return true;
+  }
+
+  static bool Fits(int v, int low, int high) { return v >= low && v <= high; }
+
+  // The entry of a line from its evaluation under the two probe multiples.
+  static Entry Make(Game::Theme theme, LineInput in) {
+    in.multiple = kProbeA;
+    const LineOutcome a = EvaluateLine(theme, in);
+    in.multiple = kProbeB;
+    const LineOutcome b = EvaluateLine(theme, in);
+    Entry e{};
+    e.state = kDirect;
+    if (a.k != b.k || a.kind != b.kind || a.markers != b.markers || a.withFactors != b.withFactors ||
+        a.lineFactor != b.lineFactor)
+      return e;
+    if (!Fits(a.k, -1, 127) || !Fits(static_cast<int>(a.kind), 0, 127) || !Fits(a.lineFactor, 0, 127)) return e;
+    for (int r = 0; r < 3; ++r) {
+      if (!Fits(a.markers[r], -128, 127)) return e;
+      e.markers[r] = static_cast<std::int8_t>(a.markers[r]);
+      if (!a.withFactors) continue;
+      if (a.factors[r] == kProbeA && b.factors[r] == kProbeB) {
+        e.factors[r] = 0;
+      } else if (a.factors[r] == b.factors[r] && Fits(a.factors[r], 1, 127)) {
+        e.factors[r] = static_cast<std::int8_t>(a.factors[r]);
+      } else {
+        return e;
+      }
+    }
+    e.k = static_cast<std::int8_t>(a.k);
+    e.kind = static_cast<std::int8_t>(a.kind);
+    e.withFactors = a.withFactors;
+    e.lineFactor = static_cast<std::int8_t>(a.lineFactor);
+    e.state = kKnown;
+    return e;
   }
 };
 
 Game::LineMemo* Game::LineMemoFor() {
-  if (_payline <= 1 || _theme == Theme::wildcherry || _theme == Theme::bigbonus) return nullptr;
-  if (lineMemo_ && lineMemo_->theme == _theme && lineMemo_->multiple == MULTIPLE) return lineMemo_.get();
+  if (lineMemo_ && lineMemo_->theme == _theme) return lineMemo_.get();
   auto memo = std::make_shared<LineMemo>();
   memo->theme = _theme;
-  memo->multiple = MULTIPLE;
   memo->byLine = _theme == Theme::x5;
-  memo->slot.fill(-1);
-  for (const std::vector<int>& strip : REEL) {
-    for (int id : strip) {
-      if (id < 0 || id >= LineMemo::kMaxId) return nullptr;
-      if (memo->slot[static_cast<std::size_t>(id)] >= 0) continue;
-      if (memo->symbols == LineMemo::kMaxSymbols) return nullptr;
-      memo->slot[static_cast<std::size_t>(id)] = static_cast<std::int8_t>(memo->symbols++);
+  memo->cherries = _theme == Theme::wildcherry;
+  memo->lines = memo->byLine ? static_cast<int>(paylines.size()) : 1;
+  const std::size_t rowsPerSymbol = memo->cherries ? 4 : 1;  // no cherry, rows 0, 1, 2
+  std::size_t stride = 1;
+  for (int r = 2; r >= 0; --r) {
+    std::array<std::int32_t, LineMemo::kMaxId>& part = memo->part[static_cast<std::size_t>(r)];
+    part.fill(-1);
+    std::size_t symbols = 0;
+    if (static_cast<std::size_t>(r) < REEL.size()) {
+      for (int id : REEL[static_cast<std::size_t>(r)]) {
+        if (id < 0 || id >= LineMemo::kMaxId || part[static_cast<std::size_t>(id)] >= 0) continue;
+        part[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(symbols++ * rowsPerSymbol * stride);
+      }
     }
+    memo->cherryStride[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(stride);
+    stride *= std::max<std::size_t>(symbols, 1) * rowsPerSymbol;
+    if (stride > LineMemo::kMaxEntries) break;
   }
-  const std::size_t cube = static_cast<std::size_t>(memo->symbols) * memo->symbols * memo->symbols;
-  LineOutcome unknown;
-  unknown.kind = Types{};
-  memo->outcomes.assign(cube * (memo->byLine ? paylines.size() : 1), unknown);
+  memo->perLine = stride;
+  if (stride * static_cast<std::size_t>(std::max(memo->lines, 1)) <= LineMemo::kMaxEntries) {
+    memo->entries.assign(stride * static_cast<std::size_t>(std::max(memo->lines, 1)), LineMemo::Entry{});
+    memo->prices.assign(memo->entries.size(), LineMemo::Price{});
+  } else {
+    for (auto& part : memo->part) part.fill(-1);  // too many to remember: price every line
+  }
   lineMemo_ = std::move(memo);
   return lineMemo_.get();
 }
 
+namespace {
+
+// Row of the first 1 of a reel, searching from row 0; -1 without one (wildcherry's cherry).
+int FirstCherryRow(const std::vector<int>& rows) {
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    if (rows[static_cast<std::size_t>(row)] == 1) return row;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The price of one line whose price is not current: from the memo's outcome or the rules, and
+// kept as the line's price for this pricing when the memo holds the line.
+Game::LinePrice Game::PriceLine(LineMemo* memo, const LineInput& in, std::size_t index, bool remembered,
+                                bool priced) {
+  const LineMemo::Entry* known = nullptr;
+  if (remembered) {
+    LineMemo::Entry& entry = memo->entries[index];
+    if (entry.state == LineMemo::kUnknown) entry = LineMemo::Make(_theme, in);
+    if (entry.state == LineMemo::kKnown) known = &entry;
+  }
+  int k;
+  int lineFactor;
+  bool withFactors;
+  float factors[3];
+  LinePrice result{};
+  if (known) {
+    k = known->k;
+    lineFactor = known->lineFactor;
+    withFactors = known->withFactors;
+    for (int r = 0; r < 3; ++r) {
+      factors[r] = known->factors[r] == 0 ? static_cast<float>(MULTIPLE) : static_cast<float>(known->factors[r]);
+      result.markers[r] = known->markers[r];
+    }
+    result.kind = static_cast<Types>(known->kind);
+  } else {
+    const LineOutcome evaluated = EvaluateLine(_theme, in);
+    k = evaluated.k;
+    lineFactor = evaluated.lineFactor;
+    withFactors = evaluated.withFactors;
+    for (int r = 0; r < 3; ++r) {
+      factors[r] = static_cast<float>(evaluated.factors[static_cast<std::size_t>(r)]);
+      result.markers[r] = evaluated.markers[static_cast<std::size_t>(r)];
+    }
+    result.kind = evaluated.kind;
+  }
+
+  // Single precision, rounded after every product.
+  float w = 0.0f;
+  if (k >= 0) {
+    if (_bet_index < 0 || _bet_index >= static_cast<int>(BET.size())) {
+      throw std::out_of_range("Game: the line bet is not one of BET (index " + std::to_string(_bet_index) + ")");
+    }
+    const float pay = PAYOUT.at(static_cast<std::size_t>(k));
+    const auto bet = static_cast<float>(BET[static_cast<std::size_t>(_bet_index)]);
+    if (lineFactor != 0) {
+      w = pay * static_cast<float>(lineFactor);
+      w = w * bet;
+    } else {
+      w = pay * bet;
+      if (withFactors) {
+        w = w * factors[0];
+        w = w * factors[1];
+        w = w * factors[2];
+      }
+    }
+  }
+  result.w = w;
+  result.win = static_cast<std::int64_t>(w);
+  if (known && priced && !PAYOUT.empty()) {
+    LineMemo::Price& price = memo->prices[index];
+    const bool readsMultiple = k >= 0 && lineFactor == 0 && withFactors &&
+                               (known->factors[0] == 0 || known->factors[1] == 0 || known->factors[2] == 0);
+    if (readsMultiple && MULTIPLE == 0) {
+      // 0 marks a price that does not read the multiple; a multiple of 0 is priced each time.
+      price.generation = 0;
+      return result;
+    }
+    price.multiple = readsMultiple ? MULTIPLE : 0;
+    price.payIndex = static_cast<std::uint8_t>(std::max(k, 0));
+    price.payBits = std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]);
+    price.win = result.win;
+    price.w = w;
+    price.kind = known->kind;
+    for (int r = 0; r < 3; ++r) price.markers[r] = known->markers[r];
+    price.generation = memo->generation;
+  }
+  return result;
+}
+
 void Game::GetWin(int machine) {
   const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
-  std::vector<std::int64_t>& lineWins = win_payline.at(static_cast<std::size_t>(machine));
-  std::vector<Types>& kinds = win_type.at(static_cast<std::size_t>(machine));
-  std::vector<std::vector<int>>& markers = win_position.at(static_cast<std::size_t>(machine));
-  std::int64_t& machineWin = win_machine.at(static_cast<std::size_t>(machine));
-  const std::vector<std::vector<int>>& window = reel_item.at(static_cast<std::size_t>(machine));
-  const std::vector<int>& nudges = reel_adjust.at(static_cast<std::size_t>(machine));
-  if (window.size() < 3 || nudges.size() < 3) {
+  const auto m = static_cast<std::size_t>(machine);
+  std::vector<std::int64_t>& lineWins = win_payline.at(m);
+  std::vector<Types>& kinds = win_type.at(m);
+  std::vector<std::vector<int>>& markers = win_position.at(m);
+  std::int64_t& machineWin = win_machine.at(m);
+  const std::vector<std::vector<int>>& window = reel_item.at(m);
+  const std::vector<int>& nudgeList = reel_adjust.at(m);
+  if (window.size() < 3 || nudgeList.size() < 3) {
     throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no window");
   }
 
-  lineWins.assign(static_cast<std::size_t>(lines), 0);
-  kinds.assign(static_cast<std::size_t>(lines), Types::none);
-  markers.resize(static_cast<std::size_t>(lines));
+  // Every entry is written below; only a change of line count resizes.
+  const auto lineCount = static_cast<std::size_t>(lines);
+  if (lineWins.size() != lineCount) lineWins.assign(lineCount, 0);
+  if (kinds.size() != lineCount) kinds.assign(lineCount, Types::none);
+  if (markers.size() != lineCount) markers.resize(lineCount);
   machineWin = 0;
 
   LineInput in{};
   in.multiple = MULTIPLE;
   in.window = &window;
-  LineMemo* memo = LineMemoFor();
-  LineOutcome scratch;
+  LineMemo* memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : LineMemoFor();
+  if (memo && memo->entries.empty()) memo = nullptr;
+  const bool priced = memo && memo->Reprice(_bet_index);
+  std::int32_t cherryPart = 0;
+  if (memo && memo->cherries) {
+    for (std::size_t r = 0; r < 3; ++r) cherryPart += (FirstCherryRow(window[r]) + 1) * memo->cherryStride[r];
+  }
+  // Local copies: the line writes below go through pointers the compiler cannot tell apart
+  // from these.
+  const int* rows[3] = {window[0].data(), window[1].data(), window[2].data()};
+  const int rowCounts[3] = {static_cast<int>(window[0].size()), static_cast<int>(window[1].size()),
+                            static_cast<int>(window[2].size())};
+  const int nudges[3] = {nudgeList[0], nudgeList[1], nudgeList[2]};
+  const std::uint32_t generation = memo ? memo->generation : 0;
+  const float* payout = PAYOUT.data();
+  const std::size_t payCount = PAYOUT.size();
+  std::int64_t* winOut = lineWins.data();
+  Types* kindOut = kinds.data();
+  std::vector<int>* markerOut = markers.data();
+  const bool logged = _theme == Theme::american;
+  std::int64_t total = 0;
+  Types best = win_type_name;
+
   for (int i = 0; i < lines; ++i) {
-    in.line = i;
+    const std::array<int, 3>& line = paylines[static_cast<std::size_t>(i)];
     for (int r = 0; r < 3; ++r) {
-      const int shown = paylines[i][r] - nudges[r];
-      const std::vector<int>& rows = window[r];
-      in.symbols[r] = shown >= 0 && shown < static_cast<int>(rows.size())
-                          ? rows[shown]
-                          : LineSymbol(machine, r, paylines[i][r]);
+      const int shown = line[r] - nudges[r];
+      in.symbols[r] = shown >= 0 && shown < rowCounts[r] ? rows[r][shown] : LineSymbol(machine, r, line[r]);
     }
 
-    const LineOutcome& outcome = memo ? memo->Get(_theme, in, scratch) : (scratch = EvaluateLine(_theme, in));
-    float w = 0.0f;
-    if (outcome.k >= 0) {
-      if (_bet_index < 0 || _bet_index >= static_cast<int>(BET.size())) {
-        throw std::out_of_range("Game: the line bet is not one of BET (index " + std::to_string(_bet_index) +
-                                ")");
-      }
-      const float pay = PAYOUT.at(static_cast<std::size_t>(outcome.k));
-      const auto bet = static_cast<float>(BET[static_cast<std::size_t>(_bet_index)]);
-      if (outcome.lineFactor != 0) {
-        w = pay * static_cast<float>(outcome.lineFactor);
-        w = w * bet;
-      } else {
-        w = pay * bet;
-        if (outcome.withFactors) {
-          w = w * static_cast<float>(outcome.factors[0]);
-          w = w * static_cast<float>(outcome.factors[1]);
-          w = w * static_cast<float>(outcome.factors[2]);
+    // Where the memo keeps this line, when it does.
+    std::size_t index = 0;
+    bool remembered = false;
+    if (memo && (!memo->byLine || i < memo->lines)) {
+      const auto id0 = static_cast<unsigned>(in.symbols[0]);
+      const auto id1 = static_cast<unsigned>(in.symbols[1]);
+      const auto id2 = static_cast<unsigned>(in.symbols[2]);
+      if (id0 < LineMemo::kMaxId && id1 < LineMemo::kMaxId && id2 < LineMemo::kMaxId) {
+        const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
+        if ((p0 | p1 | p2) >= 0) {
+          index = (memo->byLine ? static_cast<std::size_t>(i) * memo->perLine : 0) +
+                  static_cast<std::size_t>(p0 + p1 + p2 + cherryPart);
+          remembered = true;
         }
       }
     }
-    const auto lineWin = static_cast<std::int64_t>(w);
-    machineWin += lineWin;
-    lineWins[i] = lineWin;
-    markers[i].assign(outcome.markers.begin(), outcome.markers.end());
-    kinds[i] = outcome.kind;
-    if (outcome.kind < win_type_name) win_type_name = outcome.kind;
+
+    std::vector<int>& lineMarkers = markerOut[i];
+    std::int64_t lineWin;
+    float w;
+    Types kind;
+    const LineMemo::Price* price = remembered ? &memo->prices[index] : nullptr;
+    if (priced && price && price->generation == generation && price->payIndex < payCount &&
+        std::bit_cast<std::uint32_t>(payout[price->payIndex]) == price->payBits &&
+        (price->multiple == 0) | (price->multiple == MULTIPLE)) {
+      // The common case: the line's price is known for this pricing.
+      lineWin = price->win;
+      w = price->w;
+      kind = static_cast<Types>(price->kind);
+      if (lineMarkers.size() != 3) lineMarkers.resize(3);
+      lineMarkers[0] = price->markers[0];
+      lineMarkers[1] = price->markers[1];
+      lineMarkers[2] = price->markers[2];
+    } else {
+      in.line = i;
+      LinePrice fresh;
+      try {
+        fresh = PriceLine(memo, in, index, remembered, priced);
+      } catch (...) {
+        // What the lines before this one wrote stays, as it would have line by line.
+        machineWin = total;
+        win_type_name = best;
+        throw;
+      }
+      lineWin = fresh.win;
+      w = fresh.w;
+      kind = fresh.kind;
+      if (lineMarkers.size() != 3) lineMarkers.resize(3);
+      lineMarkers[0] = fresh.markers[0];
+      lineMarkers[1] = fresh.markers[1];
+      lineMarkers[2] = fresh.markers[2];
+    }
+    total += lineWin;
+    winOut[i] = lineWin;
+    kindOut[i] = kind;
+    best = std::min(best, kind);
 
     // The text is built only when someone hears it: american prices every line it logs.
-    if (_theme == Theme::american && vantor::Debug::IsHeard()) LogAmericanLine(in.symbols, outcome.markers, w);
+    if (logged && vantor::Debug::IsHeard()) {
+      machineWin = total;
+      win_type_name = best;
+      LogAmericanLine(in.symbols, {lineMarkers[0], lineMarkers[1], lineMarkers[2]}, w);
+    }
   }
+  machineWin = total;
+  win_type_name = best;
 }
 
 }  // namespace SlotsGame::Quillmoor

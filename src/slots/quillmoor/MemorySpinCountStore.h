@@ -29,6 +29,20 @@ class MemorySpinCountStore : public ISpinCountStore {
     }
     values_.emplace_back(key, value);
   }
+  // Entries are only ever added, so a key's place in the list is its slot.
+  int FindSlot(const std::string& key) override {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (values_[i].first == key) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void SetSlotCount(int slot, const std::string& key, int value) override {
+    if (slot >= 0 && static_cast<std::size_t>(slot) < values_.size()) {
+      values_[static_cast<std::size_t>(slot)].second = value;
+    } else {
+      SetCount(key, value);
+    }
+  }
 
  private:
   std::vector<std::pair<std::string, std::int64_t>> values_;
