@@ -27,6 +27,9 @@ class MatchItem {
     rowIndex_ = rowIndex;
   }
   void SetId(SymbolPtr<RI> id) { id_ = std::move(id); }
+  // Shows id and hands back the symbol shown before, so a caller that keeps its own copies of
+  // the symbols can move them in and out without touching their counts.
+  SymbolPtr<RI> ExchangeId(SymbolPtr<RI> id) { return std::exchange(id_, std::move(id)); }
   bool PosIsSame(const MatchItem* other) const {
     return other && other->reelIndex_ == reelIndex_ && other->rowIndex_ == rowIndex_;
   }

@@ -51,6 +51,12 @@ class SpinResult {
     extra_.clear();
     payOutSum_ = 0;
   }
+  // Empty again, for a new request: a machine that holds the only reference to an old result
+  // reuses it instead of allocating another.
+  void Reset(SpinInputPtr input) {
+    Clearn();
+    spinInput_ = std::move(input);
+  }
 
  private:
   SpinInputPtr spinInput_;

@@ -80,8 +80,21 @@ void QuillmoorMachine::CacheReelItems() {
     if (symbol && symbol->QLMID() >= 0 && symbol->QLMID() <= largest) symbolById_[symbol->QLMID()] = symbol;
   }
 
-  SetEngineReelResultItems(game_->GetReelResultItems());
   const auto& engine = Engine();
+  std::size_t cells = 0;
+  if (engine) {
+    for (const auto& reel : engine->Reels()) cells += reel ? reel->ResultItems().size() : 0;
+  }
+  // Enough copies for every cell to show the same symbol, and room for the copies coming back.
+  sparePerSymbol_ = cells;
+  spareSymbols_.assign(symbolById_.size(), {});
+  for (std::size_t id = 0; id < symbolById_.size(); ++id) {
+    if (!symbolById_[id]) continue;
+    spareSymbols_[id].reserve(2 * cells + 1);
+    spareSymbols_[id].assign(cells, symbolById_[id]);
+  }
+
+  SetEngineReelResultItems(game_->GetReelResultItems());
   if (!engine) return;
   const auto& reels = engine->Reels();
   for (std::size_t i = 0; i < reels.size() && i < game_->REEL.size(); ++i) {
@@ -116,6 +129,23 @@ const QuillmoorMachine::Symbol& QuillmoorMachine::CachedSymbol(int id) const {
   return noSymbol_;
 }
 
+inline void QuillmoorMachine::ShowSymbol(Core::MatchItem<QLMReelItem>& cell, int id, const Symbol& symbol) {
+  Symbol next;
+  if (symbol && id >= 0 && static_cast<std::size_t>(id) < spareSymbols_.size() && !spareSymbols_[id].empty()) {
+    next = std::move(spareSymbols_[id].back());
+    spareSymbols_[id].pop_back();
+  } else {
+    next = symbol;
+  }
+  Symbol previous = cell.ExchangeId(std::move(next));
+  if (!previous) return;
+  // Back to the spares only when it is this machine's cached symbol of its id and there is room.
+  const int old = previous->QLMID();
+  if (old < 0 || static_cast<std::size_t>(old) >= spareSymbols_.size() || symbolById_[old] != previous) return;
+  std::vector<Symbol>& spares = spareSymbols_[old];
+  if (spares.size() < spares.capacity()) spares.push_back(std::move(previous));
+}
+
 void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<int>>& reelItems) {
   const auto& engine = Engine();
   if (reelItems.empty() || !engine) return;
@@ -125,22 +155,58 @@ void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<in
     Core::CellList<QLMReelItem>& cells = reels[r]->ResultItems();
     for (std::size_t i = 0; i < cells.size() && i < reelItems[r].size(); ++i) {
       if (!cells[i]) continue;
-      const Symbol& symbol = CachedSymbol(reelItems[r][i]);
-      if (cells[i]->Id() != symbol) cells[i]->SetId(symbol);
+      // Rewritten even when it shows the symbol already: whether a cell changes is a coin toss
+      // per draw, and a mispredicted test costs more than moving two pointers.
+      const int id = reelItems[r][i];
+      ShowSymbol(*cells[i], id, CachedSymbol(id));
     }
   }
 }
 
 Core::SpinResultPtr<QLMReelItem> QuillmoorMachine::Spin(Core::SpinInputPtr input) {
-  const auto* request = dynamic_cast<const QLMSpinInput*>(input.get());
-  if (!request)
-    throw std::invalid_argument("QuillmoorMachine " + Id() + ": the spin request is not a QLMSpinInput");
+  // The flow sends the same request again and again; it is checked once.
+  const QLMSpinInput* request = nullptr;
+  if (input && input == checkedRequest_) {
+    request = static_cast<const QLMSpinInput*>(input.get());
+  } else {
+    request = dynamic_cast<const QLMSpinInput*>(input.get());
+    if (!request)
+      throw std::invalid_argument("QuillmoorMachine " + Id() + ": the spin request is not a QLMSpinInput");
+    checkedRequest_ = input;
+  }
   game_->StartSpin(request);
   SetEngineReelResultItems(game_->reel_item.at(0));
+  // The result before the last one is reused when nobody else holds it any more.
+  Result recycled = std::move(prevResult_);
   prevResult_ = std::move(nowResult_);
-  nowResult_ = std::make_shared<Core::SpinResult<QLMReelItem>>(std::move(input));
+  if (recycled && recycled.use_count() == 1) {
+    recycled->Reset(std::move(input));
+    nowResult_ = std::move(recycled);
+  } else {
+    recycled.reset();
+    nowResult_ = std::make_shared<Core::SpinResult<QLMReelItem>>(std::move(input));
+  }
   BuildResult();
   return nowResult_;
+}
+
+Core::MatchResultPtr<QLMReelItem> QuillmoorMachine::LineResult(const Core::PayLinePtr<QLMReelItem>& line, int id,
+                                                                double win) {
+  constexpr std::size_t kKept = 4;  // the last, the one before it, and a few held elsewhere
+  if (static_cast<std::size_t>(id) >= lineResults_.size()) lineResults_.resize(static_cast<std::size_t>(id) + 1);
+  auto& kept = lineResults_[static_cast<std::size_t>(id)];
+  for (auto& result : kept) {
+    // Free: no spin result and nobody else holds it; still the same line with the same cells.
+    if (result.use_count() == 1 && result->PayLine() == line && result->Items() == line->Items()) {
+      result->SetPayOut(win);
+      return result;
+    }
+  }
+  auto result = std::make_shared<Core::LineMatchResult<QLMReelItem>>(line, win);
+  if (kept.size() < kKept) {
+    kept.push_back(result);
+  }
+  return result;
 }
 
 void QuillmoorMachine::BuildResult() {
@@ -168,8 +234,7 @@ void QuillmoorMachine::BuildResult() {
     if (!line || id < 0 || static_cast<std::size_t>(id) >= lineWins.size()) continue;
     if (static_cast<std::size_t>(id) >= lineMarkers.size() || lineMarkers[id].empty()) continue;
     if (lineWins[id] <= 0) continue;
-    nowResult_->AddMatch(
-        std::make_shared<Core::LineMatchResult<QLMReelItem>>(line, static_cast<double>(lineWins[id])));
+    nowResult_->AddMatch(LineResult(line, id, static_cast<double>(lineWins[id])));
   }
 }
 

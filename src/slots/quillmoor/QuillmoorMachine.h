@@ -15,6 +15,7 @@
 #include "foundation/tables/ExcelReadCode.h"
 #include "slots/quillmoor/SlotsLevelConfig.h"
 #include "slots/common/BaseSlotsMachine.h"
+#include "slots/core/MatchResults.h"
 #include "slots/core/SpinResult.h"
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/QLMReelItem.h"
@@ -90,6 +91,10 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
 
  private:
   void BuildResult();
+  // Shows symbol in cell, with a spare copy when there is one.
+  void ShowSymbol(Core::MatchItem<QLMReelItem>& cell, int id, const Symbol& symbol);
+  // A result for a paying line: a free one of an earlier draw, or a new one.
+  Core::MatchResultPtr<QLMReelItem> LineResult(const Core::PayLinePtr<QLMReelItem>& line, int id, double win);
   // The cached symbol of an id, through an index built with the cache.
   const Symbol& CachedSymbol(int id) const;
 
@@ -102,6 +107,16 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   bool betListValid_ = false;
   std::vector<Symbol> symbolById_;  // by id, ids 0 .. kBonusKeyOffset + the largest bonus value
   Symbol noSymbol_;
+  // Copies of the cached symbols kept for the cells (by id): a draw moves a copy into a cell
+  // and the cell's previous one back here, so rewriting the nine cells costs no reference
+  // count traffic (an atomic operation per copy and release otherwise).
+  std::vector<std::vector<Symbol>> spareSymbols_;
+  std::size_t sparePerSymbol_ = 0;
+  // The paying-line results of earlier draws by line id; one that no result holds any more
+  // is priced anew instead of allocating another.
+  std::vector<std::vector<std::shared_ptr<Core::LineMatchResult<QLMReelItem>>>> lineResults_;
+  // The last request that was checked to be a QLMSpinInput (kept so the check is not repeated).
+  Core::SpinInputPtr checkedRequest_;
 };
 
 }  // namespace SlotsGame::Quillmoor
