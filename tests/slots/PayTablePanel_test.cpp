@@ -1,6 +1,7 @@
 // The pay-table popup of every machine, opened from the machine's bet panel as a player opens
 // it: the texts under the panel list each pay of the machine's own theme, in the names its
-// reels show, at the machine's line bet, a page at a time; the amounts follow the line bet.
+// reels show, at the machine's line bet, a page at a time; the amounts follow the line bet;
+// the window's draw list holds the same rows over the pay-table picture.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,6 +14,7 @@
 #include "slots/quillmoor/QLMPCF.h"
 #include "slots/quillmoor/QLMPayoutUICtrl.h"
 #include "uitoolkit/NumberExtention.h"
+#include "vantor/front/DrawList.h"
 #include "vantor/ui/Graphic.h"
 
 namespace machine_panels {
@@ -233,6 +235,38 @@ TEST_F(PayTablePanelTest, ALongListPagesAndAShortOneDoesNot) {
   EXPECT_EQ(popup->PageCount(), 1);
   EXPECT_EQ(Find(next), nullptr);
   EXPECT_EQ(Find(previous), nullptr);
+}
+
+TEST_F(PayTablePanelTest, TheWindowDrawsTheSameRowsOverThePayTablePicture) {
+  ASSERT_NE(OpenMachine(1), nullptr);  // x5 at a line bet of 50
+  ASSERT_NE(OpenPayTable(), nullptr);
+  driver().RunFor(0.6);  // the opening clip has grown the content to its size
+  const vantor::DrawList list = vantor::DrawList::Build(nullptr);
+  Node* content = Find(std::string(kPopup) + "/Content");
+  ASSERT_NE(content, nullptr);
+  vantor::Vector3 corners[4];
+  content->GetWorldCorners(corners);
+  const vantor::Rect area{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+  int picture = -1, combination = -1, pays = -1;
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const vantor::DrawCommand& c = list.commands[i];
+    if (c.kind == vantor::DrawCommand::Kind::Triangles && c.sprite && c.sprite->name == "map_payouts") {
+      picture = static_cast<int>(i);
+    }
+    if (c.kind != vantor::DrawCommand::Kind::Text) continue;
+    if (c.text == "7 · 7 · 7") combination = static_cast<int>(i);
+    if (c.text == "pays 600" && combination >= 0 && pays < 0) pays = static_cast<int>(i);
+  }
+  ASSERT_GE(picture, 0);
+  ASSERT_GT(combination, picture) << "the rows are drawn over the picture";
+  ASSERT_GT(pays, picture);
+  const vantor::Rect a = list.commands[static_cast<size_t>(combination)].rect;
+  const vantor::Rect b = list.commands[static_cast<size_t>(pays)].rect;
+  EXPECT_FLOAT_EQ(a.center().y, b.center().y) << "one row";
+  EXPECT_LT(a.center().x, b.center().x) << "the amount right of its combination";
+  for (const vantor::Rect& r : {a, b}) {
+    EXPECT_TRUE(area.Contains(r.min()) && area.Contains(r.max())) << "inside the pay table";
+  }
 }
 
 }  // namespace
