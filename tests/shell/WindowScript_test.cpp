@@ -23,13 +23,14 @@ struct Played {
 
 class WindowScriptTest : public ::testing::Test {
  protected:
+  // Runs the script in the temporary folder, where its relative paths lead.
   Played Play(const std::string& script, const std::string& front = "--front window --size 270x480") {
     const std::filesystem::path file = folder_.path() / "play.txt";
     std::ofstream(file) << script;
     const std::filesystem::path out = folder_.path() / "out.txt";
-    const std::string command = "SDL_VIDEODRIVER=offscreen TARNWICK_DATA_DIR='" + data_.path().string() + "' '" +
-                                std::string(TARNWICK_BINARY_DIR) + "/tarnwick' " + front + " --script '" +
-                                file.string() + "' > '" + out.string() + "' 2>&1";
+    const std::string command = "cd '" + folder_.path().string() + "' && SDL_VIDEODRIVER=offscreen TARNWICK_DATA_DIR='" +
+                                data_.path().string() + "' '" + std::string(TARNWICK_BINARY_DIR) + "/tarnwick' " +
+                                front + " --script '" + file.string() + "' > '" + out.string() + "' 2>&1";
     Played run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -97,6 +98,35 @@ TEST_F(WindowScriptTest, SnapFailuresAndFrontsWithoutPicturesAreReported) {
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.front << ": " << run.output;
   }
   EXPECT_FALSE(std::filesystem::exists(In("x.png")));
+}
+
+TEST_F(WindowScriptTest, TheReadmesPicturesComeFromItsSnapScript) {
+  auto text = [](const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  // The README's command line, its continuation lines joined.
+  std::string readme = text(std::filesystem::path(TARNWICK_SOURCE_DIR) / "README.md");
+  for (size_t at; (at = readme.find("\\\n")) != std::string::npos;) readme.replace(at, 2, " ");
+  const size_t end = readme.find(" --script docs/snaps.txt");
+  ASSERT_NE(end, std::string::npos) << "the README shows how its pictures are made";
+  const std::string program = "build/release/tarnwick ";
+  const size_t begin = readme.rfind(program, end);
+  ASSERT_NE(begin, std::string::npos);
+  const std::string flags = readme.substr(begin + program.size(), end - begin - program.size());
+
+  std::filesystem::create_directories(In("docs"));
+  const Played run = Play(text(std::filesystem::path(TARNWICK_SOURCE_DIR) / "docs/snaps.txt"), flags);
+  ASSERT_EQ(run.status, 0) << flags << "\n" << run.output;
+  const windowtest::Frame lobby = Read("docs/lobby.png"), machine = Read("docs/machine.png"),
+                          payTable = Read("docs/paytable.png");
+  for (const windowtest::Frame* f : {&lobby, &machine, &payTable}) {
+    EXPECT_EQ(f->image.width, 360);
+    EXPECT_EQ(f->image.height, 640);
+    EXPECT_GT(f->Colours(2), 20u);
+  }
+  EXPECT_GT(machine.Changed(lobby, 0, 0, 360, 640), 360 * 640 / 2);
+  EXPECT_GT(payTable.Changed(machine, 0, 0, 360, 640), 360 * 640 / 4);
 }
 
 }  // namespace
