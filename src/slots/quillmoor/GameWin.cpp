@@ -175,6 +175,84 @@ struct Game::LineMemo {
     return true;
   }
 
+  // Whole windows of the themes that price several lines, by the window's three columns:
+  // their prices for one pricing (line bet, multiple, pay table, pay lines and line count;
+  // a change of any starts a new window generation). Only columns that stand on a strip
+  // have an id; another window, a nudged one or american's logged lines go line by line.
+  static constexpr int kWindowLines = 9;
+  struct WindowPrice {
+    std::uint32_t generation;
+    std::int8_t best;
+    std::int8_t kinds[kWindowLines];
+    std::int8_t markers[kWindowLines][3];
+    std::int64_t total;
+    std::int64_t wins[kWindowLines];
+  };
+  std::array<std::array<std::int8_t, kMaxId>, 3> columnSlot{};  // id -> its index on reel r, -1
+  std::array<int, 3> slotCount{};
+  std::array<std::vector<std::int16_t>, 3> columnOf;  // column code -> column id, -1
+  std::array<int, 3> columns{};
+  std::vector<WindowPrice> windows;  // made at the first window priced whole
+  std::uint32_t windowGeneration = 0;
+  int windowBet = -1;
+  int windowMultiple = 0;
+  int windowLineCount = -1;
+  std::vector<float> windowPayout;
+  std::vector<std::array<int, 3>> windowPaylines;
+
+  // The column code of three rows on reel r; -1 when an id is not on that strip.
+  int ColumnCode(int r, const int* rows) const {
+    const auto a = static_cast<unsigned>(rows[0]), b = static_cast<unsigned>(rows[1]),
+               c = static_cast<unsigned>(rows[2]);
+    if ((a | b | c) >= static_cast<unsigned>(kMaxId)) return -1;
+    const int sa = columnSlot[r][a], sb = columnSlot[r][b], sc = columnSlot[r][c];
+    if ((sa | sb | sc) < 0) return -1;
+    const int n = slotCount[static_cast<std::size_t>(r)];
+    return (sa * n + sb) * n + sc;
+  }
+
+  // Makes the window generation the one of this pricing; false when windows are not priced
+  // whole for it.
+  bool RepriceWindows(int betIndex, int multiple, int lines, const std::vector<float>& payout,
+                      const std::vector<std::array<int, 3>>& paylines) {
+    if (betIndex < 0 || betIndex >= static_cast<int>(Game::BET.size()) || lines < 2 || lines > kWindowLines ||
+        columns[0] == 0)
+      return false;
+    const bool same = windowGeneration != 0 && betIndex == windowBet && multiple == windowMultiple &&
+                      lines == windowLineCount && payout.size() == windowPayout.size() &&
+                      SameBytes(payout.data(), windowPayout.data(), payout.size() * sizeof(float)) &&
+                      SameBytes(paylines.data(), windowPaylines.data(),
+                                static_cast<std::size_t>(lines) * sizeof(std::array<int, 3>));
+    if (same) return true;
+    windowBet = betIndex;
+    windowMultiple = multiple;
+    windowLineCount = lines;
+    windowPayout = payout;
+    windowPaylines.assign(paylines.begin(), paylines.begin() + lines);
+    if (++windowGeneration == 0) {  // wrapped: no price may look current by accident
+      for (WindowPrice& w : windows) w.generation = 0;
+      windowGeneration = 1;
+    }
+    return true;
+  }
+
+  // The same bytes. This runs for every window priced and the tables are a few dozen bytes:
+  // words folded together without a branch beat a call to memcmp.
+  static bool SameBytes(const void* a, const void* b, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto* q = static_cast<const unsigned char*>(b);
+    std::uint64_t differ = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, p + i, 8);
+      std::memcpy(&y, q + i, 8);
+      differ |= x ^ y;
+    }
+    for (; i < size; ++i) differ |= static_cast<std::uint64_t>(p[i] ^ q[i]);
+    return differ == 0;
+  }
+
   static bool Fits(int v, int low, int high) { return v >= low && v <= high; }
 
   // The entry of a line from its evaluation under the two probe multiples.
@@ -240,6 +318,37 @@ Game::LineMemo* Game::LineMemoFor() {
   } else {
     for (auto& part : memo->part) part.fill(-1);  // too many to remember: price every line
   }
+  // The columns the strips show (a stop's three rows), for pricing whole windows.
+  bool columnsFit = _theme != Theme::american && REEL.size() >= 3;
+  for (std::size_t r = 0; r < 3 && columnsFit; ++r) {
+    auto& slots = memo->columnSlot[r];
+    slots.fill(-1);
+    const std::vector<int>& strip = REEL[r];
+    int count = 0;
+    for (int id : strip) {
+      if (id < 0 || id >= LineMemo::kMaxId) columnsFit = false;
+      if (!columnsFit || slots[static_cast<std::size_t>(id)] >= 0) continue;
+      if (count == 16) columnsFit = false;  // codes of up to 16 ids a reel
+      if (columnsFit) slots[static_cast<std::size_t>(id)] = static_cast<std::int8_t>(count++);
+    }
+    if (!columnsFit || strip.empty()) {
+      columnsFit = false;
+      break;
+    }
+    memo->slotCount[r] = count;
+    memo->columnOf[r].assign(static_cast<std::size_t>(count * count * count), -1);
+    const int length = static_cast<int>(strip.size());
+    int columns = 0;
+    for (int stop = 0; stop < length; ++stop) {
+      const int rows[3] = {strip[static_cast<std::size_t>((stop + length - 1) % length)],
+                           strip[static_cast<std::size_t>(stop)],
+                           strip[static_cast<std::size_t>((stop + 1) % length)]};
+      std::int16_t& column = memo->columnOf[r][static_cast<std::size_t>(memo->ColumnCode(static_cast<int>(r), rows))];
+      if (column < 0) column = static_cast<std::int16_t>(columns++);
+    }
+    memo->columns[r] = columns;
+  }
+  if (!columnsFit) memo->columns = {0, 0, 0};
   lineMemo_ = std::move(memo);
   return lineMemo_.get();
 }
@@ -381,6 +490,44 @@ void Game::GetWin(int machine) {
   std::int64_t total = 0;
   Types best = win_type_name;
 
+  // A window of several lines priced whole before, for this pricing: its lines are copied.
+  LineMemo::WindowPrice* windowPrice = nullptr;
+  if (memo && lines >= 2 && rowCounts[0] == 3 && rowCounts[1] == 3 && rowCounts[2] == 3 &&
+      (nudges[0] | nudges[1] | nudges[2]) == 0 &&
+      memo->RepriceWindows(_bet_index, MULTIPLE, lines, PAYOUT, paylines)) {
+    const int code0 = memo->ColumnCode(0, rows[0]);
+    const int code1 = memo->ColumnCode(1, rows[1]);
+    const int code2 = memo->ColumnCode(2, rows[2]);
+    const int column0 = code0 < 0 ? -1 : memo->columnOf[0][static_cast<std::size_t>(code0)];
+    const int column1 = code1 < 0 ? -1 : memo->columnOf[1][static_cast<std::size_t>(code1)];
+    const int column2 = code2 < 0 ? -1 : memo->columnOf[2][static_cast<std::size_t>(code2)];
+    if ((column0 | column1 | column2) >= 0) {
+      if (memo->windows.empty()) {
+        memo->windows.assign(static_cast<std::size_t>(memo->columns[0]) * static_cast<std::size_t>(memo->columns[1]) *
+                                 static_cast<std::size_t>(memo->columns[2]),
+                             LineMemo::WindowPrice{});
+      }
+      windowPrice = &memo->windows[(static_cast<std::size_t>(column0) * static_cast<std::size_t>(memo->columns[1]) +
+                                    static_cast<std::size_t>(column1)) *
+                                       static_cast<std::size_t>(memo->columns[2]) +
+                                   static_cast<std::size_t>(column2)];
+      if (windowPrice->generation == memo->windowGeneration) {
+        for (int i = 0; i < lines; ++i) {
+          winOut[i] = windowPrice->wins[i];
+          kindOut[i] = static_cast<Types>(windowPrice->kinds[i]);
+          std::vector<int>& lineMarkers = markerOut[i];
+          if (lineMarkers.size() != 3) lineMarkers.resize(3);
+          lineMarkers[0] = windowPrice->markers[i][0];
+          lineMarkers[1] = windowPrice->markers[i][1];
+          lineMarkers[2] = windowPrice->markers[i][2];
+        }
+        machineWin = windowPrice->total;
+        win_type_name = std::min(best, static_cast<Types>(windowPrice->best));
+        return;
+      }
+    }
+  }
+
   for (int i = 0; i < lines; ++i) {
     const std::array<int, 3>& line = paylines[static_cast<std::size_t>(i)];
     for (int r = 0; r < 3; ++r) {
@@ -454,6 +601,29 @@ void Game::GetWin(int machine) {
   }
   machineWin = total;
   win_type_name = best;
+
+  if (windowPrice) {
+    // Kept for the next draw of this window, when every line fits the compact form.
+    LineMemo::WindowPrice fresh{};
+    Types windowBest = Types::none;
+    bool fits = true;
+    for (int i = 0; i < lines && fits; ++i) {
+      fresh.wins[i] = winOut[i];
+      fresh.kinds[i] = static_cast<std::int8_t>(kindOut[i]);
+      fits = LineMemo::Fits(static_cast<int>(kindOut[i]), 0, 127);
+      windowBest = std::min(windowBest, kindOut[i]);
+      for (std::size_t r = 0; r < 3; ++r) {
+        fits = fits && LineMemo::Fits(markerOut[i][r], -128, 127);
+        fresh.markers[i][r] = static_cast<std::int8_t>(markerOut[i][r]);
+      }
+    }
+    if (fits) {
+      fresh.total = total;
+      fresh.best = static_cast<std::int8_t>(windowBest);
+      fresh.generation = memo->windowGeneration;
+      *windowPrice = fresh;
+    }
+  }
 }
 
 }  // namespace SlotsGame::Quillmoor

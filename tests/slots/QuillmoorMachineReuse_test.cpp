@@ -1,0 +1,120 @@
+// A machine reuses what nobody holds any more (the result before the last, paying-line
+// results, copies of its symbols); what somebody still holds must never change under them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "slots/common/MemoryMachineConfigSource.h"
+#include "slots/core/MatchResults.h"
+#include "slots/quillmoor/GameRandom.h"
+#include "slots/quillmoor/MemorySpinCountStore.h"
+#include "slots/quillmoor/QuillmoorMachine.h"
+#include "slots/quillmoor/SlotsLevelConfig.h"
+#include "vantor/core/Debug.h"
+
+namespace {
+
+using ExcelReadCode::SlotsLevelConfig;
+using SlotsGame::Core::SlotSpinType;
+using SlotsGame::Core::SpinInput;
+using SlotsGame::Quillmoor::Game;
+using SlotsGame::Quillmoor::GameRandom;
+using SlotsGame::Quillmoor::MemorySpinCountStore;
+using SlotsGame::Quillmoor::QLMSpinInput;
+using SlotsGame::Quillmoor::QuillmoorMachine;
+using Theme = Game::Theme;
+
+std::unique_ptr<QuillmoorMachine> MakeMachine(Theme theme) {
+  auto source = std::make_shared<SlotsGame::Commom::MemoryMachineConfigSource>();
+  source->workbooks["SlotLevelConfig_QLM"].vertSheets["MachineConfig"] = {{"Reels", "[3,3,3]"},
+                                                                          {"BetList", "[1000]"}};
+  auto counters = std::make_shared<MemorySpinCountStore>();
+  counters->SetCount(Game::SpinCountKey, 1000);
+  SlotsLevelConfig row;
+  row.MachineId = "reuse";
+  row.GameType = theme;
+  auto machine = std::make_unique<QuillmoorMachine>(row, source, counters, Game::RandomRange{});
+  machine->QLMGame().SetRandomSource(std::make_shared<GameRandom>(11));
+  machine->InitMachine();
+  return machine;
+}
+
+struct Seen {
+  double payOut;
+  std::vector<double> lines;
+  std::vector<const void*> matches;
+};
+
+Seen Look(const QuillmoorMachine::Result& result) {
+  Seen seen{result->PayOutSum(), {}, {}};
+  for (const auto& match : result->AllMatch()) {
+    seen.lines.push_back(match->PayOut());
+    seen.matches.push_back(match.get());
+  }
+  return seen;
+}
+
+TEST(QuillmoorMachineReuse, HeldResultsNeverChangeAndCellsShowTheCachedSymbols) {
+  const bool echo = vantor::Debug::EchoToStderr();
+  vantor::Debug::SetEchoToStderr(false);  // american logs every line it prices
+  for (Theme theme : {Theme::x5, Theme::x2345, Theme::triple, Theme::wildcherry, Theme::american}) {
+    SCOPED_TRACE(static_cast<int>(theme));
+    auto machine = MakeMachine(theme);
+    auto request = std::make_shared<QLMSpinInput>(SlotSpinType::Cost, 1000);
+    request->CoinCount = 1000000000;
+    std::vector<QuillmoorMachine::Result> held;
+    std::vector<Seen> seen;
+    for (int spin = 0; spin < 400; ++spin) {
+      auto result = machine->Spin(request);
+      // The new result is none of the held ones, and neither are its paying-line results.
+      for (const auto& old : held) {
+        EXPECT_NE(result, old);
+        for (const auto& match : result->AllMatch()) {
+          for (const auto& oldMatch : old->AllMatch()) EXPECT_NE(match, oldMatch);
+        }
+      }
+      // Its payout is the sum of its matches and the machine's win.
+      double sum = 0;
+      for (const auto& match : result->AllMatch()) sum += match->PayOut();
+      EXPECT_EQ(result->PayOutSum(), sum);
+      EXPECT_EQ(result->PayOutSum(), static_cast<double>(machine->QLMGame()._win));
+      // Every cell shows the machine's own cached symbol of the id the window holds.
+      const auto& window = machine->QLMGame().reel_item[0];
+      for (int reel = 0; reel < 3; ++reel) {
+        for (int row = 0; row < 3; ++row) {
+          const auto cell = machine->Engine()->GetItem(reel, row);
+          ASSERT_TRUE(cell && cell->Id());
+          EXPECT_EQ(cell->Id(), machine->GetReelItem(QuillmoorMachine::SymbolKey(window[reel][row])));
+        }
+      }
+      // Keep every tenth paying result for a while.
+      if (spin % 10 == 0 && !result->AllMatch().empty() && held.size() < 8) {
+        held.push_back(result);
+        seen.push_back(Look(result));
+      }
+    }
+    ASSERT_FALSE(held.empty());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      const Seen now = Look(held[i]);
+      EXPECT_EQ(now.payOut, seen[i].payOut);
+      EXPECT_EQ(now.lines, seen[i].lines);
+      EXPECT_EQ(now.matches, seen[i].matches);
+    }
+  }
+  vantor::Debug::SetEchoToStderr(echo);
+}
+
+TEST(QuillmoorMachineReuse, EveryNewRequestIsCheckedEvenAfterAGoodOne) {
+  auto machine = MakeMachine(Theme::triple);
+  auto good = std::make_shared<QLMSpinInput>(SlotSpinType::Cost, 1000);
+  good->CoinCount = 1000000;
+  machine->Spin(good);
+  machine->Spin(good);
+  EXPECT_THROW(machine->Spin(std::make_shared<SpinInput>(SlotSpinType::Cost, 1000)), std::invalid_argument);
+  EXPECT_THROW(machine->Spin(nullptr), std::invalid_argument);
+  EXPECT_NO_THROW(machine->Spin(good));
+}
+
+}  // namespace
