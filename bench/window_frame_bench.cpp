@@ -15,18 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "player/AccountDataManager.h"
-#include "player/AdsSuperManager.h"
-#include "player/PDM.h"
-#include "player/PlayerData.h"
-#include "player/PlayerDataBase.h"
+#include "AutomaticPlayRig.h"
 #include "player/PlayerGD.h"
 #include "player/PlayerGOD.h"
-#include "shell/LevelMapCommonLogic.h"
 #include "shell/StartMain.h"
 #include "shell/UITypeDefine.h"
 #include "slots/quillmoor/LevelMapUICtrl.h"
 #include "slots/quillmoor/QuillmoorGameMain.h"
+#include "slots/quillmoor/QuillmoorModule.h"
 #include "vantor/assets/Resources.h"
 #include "vantor/core/Debug.h"
 #include "vantor/core/Node.h"
@@ -34,8 +30,8 @@
 #include "vantor/core/World.h"
 #include "vantor/front/HeadlessDriver.h"
 #include "vantor/front/WindowFront.h"
+#include "vantor/io/SaveWriter.h"
 #include "vantor/platform/Application.h"
-#include "vantor/platform/PlayerPrefs.h"
 #include "vantor/ui/Canvas.h"
 #include "vantor/ui/RectTransform.h"
 
@@ -45,13 +41,8 @@ using SlotsGame::Commom::SGMState;
 using SlotsGame::Quillmoor::QuillmoorGameMain;
 namespace fs = std::filesystem;
 
-vantor::Node* Shown(vantor::HeadlessDriver& driver, const std::string& path) {
-  return driver.world().FindActive("Canvas/UIRoot/" + path);
-}
-
-bool Free(vantor::HeadlessDriver& driver) {
-  return driver.world().FindActive("Canvas/SimulatedAd") == nullptr && !AdsSuperManager::I()->MaskIsShown();
-}
+using benchrig::Free;
+using benchrig::Shown;
 
 // A fresh data folder and fresh stores for one start of the game.
 class Session {
@@ -59,25 +50,17 @@ class Session {
   Session() {
     vantor::Debug::SetEchoToStderr(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    data_ = fs::temp_directory_path() / ("tarnwick-window-bench-" + std::to_string(::getpid()));
-    fs::remove_all(data_);
-    fs::create_directories(data_);
+    // A folder of its own each time: nothing the last session still writes can reach it.
+    static int sessions = 0;
+    data_ = fs::temp_directory_path() /
+            ("tarnwick-window-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions));
     vantor::Resources::SetRoot(TARNWICK_RESOURCES_DIR);
-    vantor::Application::Reset();
-    vantor::Application::SetPersistentDataPath(data_.string());
-    vantor::PlayerPrefs::ResetForTests();
-    CFramework::AccountDataManager::ResetForTests();
-    PlayerRecordSaves::ResetForTests();
-    PDM::ResetForTests();
-    PlayerData::Set(nullptr);
-    PlayerGD::Set(nullptr);
-    PlayerGOD::Set(nullptr);
-    LevelMapCommonLogic::ResetForTests();
-    StartMain::ResetServices();
+    benchrig::FreshGame(data_);
     driver_ = std::make_unique<vantor::HeadlessDriver>();
   }
   ~Session() {
     driver_.reset();
+    vantor::SaveWriter::WaitIdle();
     vantor::Application::Reset();
     fs::remove_all(data_);
   }
@@ -87,6 +70,7 @@ class Session {
   std::string ToLobby() {
     auto& d = *driver_;
     vantor::Canvas::CreateRoot();
+    SlotsGame::Quillmoor::RegisterModule();
     vantor::Node::Create("StartMain")->AddComponent<StartMain>();
     if (!d.RunUntil([&] { return Shown(d, "WelcomeUI") && Free(d); }, 20)) return "no terms";
     if (!d.Click("Canvas/UIRoot/WelcomeUI/Content/Accept")) return "the terms would not close";
@@ -180,26 +164,22 @@ double CpuSeconds() {
 
 void BM_IdleLobbyCpu(benchmark::State& state) {
   const double seconds = static_cast<double>(state.range(0));
+  // The figure is the CPU share over the loop's wall time (counted below), not the iteration's
+  // time, which also holds the start-up.
   for (auto _ : state) {
-    state.PauseTiming();
     Session session;
     const std::string failed = session.ToLobby();
     if (!failed.empty()) {
       state.SkipWithError(failed.c_str());
-      state.ResumeTiming();
       break;
     }
     vantor::WindowFront front(session.driver().world());
-    if (!OpenWindow(front, state)) {
-      state.ResumeTiming();
-      break;
-    }
+    if (!OpenWindow(front, state)) break;
     // The real loop, ended by the game's own quit after `seconds` of its (real) time.
     const double until = vantor::Time::unscaledTime() + seconds;
     session.driver().world().AddSystem(vantor::FrameStage::LateUpdate, [until] {
       if (vantor::Time::unscaledTime() >= until) vantor::Application::Quit(0);
     });
-    state.ResumeTiming();
     const double cpu0 = CpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     front.Run();

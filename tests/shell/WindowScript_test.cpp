@@ -65,6 +65,10 @@ TEST_F(WindowScriptTest, AScriptPlaysThroughTheWindowAndSnapsItsFrames) {
                        "click " + machine + "/Content/QuillmoorBetUI/SpinButton\n"
                        "wait 0.3\n"
                        "snap " + In("spinning.png") + "\n"
+                       "wait 4\n"
+                       "hold " + machine + "/Content/QuillmoorBetUI/SpinButton 2.5\n"
+                       "wait 1\n"
+                       "expect STOP AUTO\n"
                        "quit\n");
   ASSERT_EQ(run.status, 0) << run.output;
   // The frames are the window's: 270 x 480, each a picture, each different.
@@ -75,8 +79,9 @@ TEST_F(WindowScriptTest, AScriptPlaysThroughTheWindowAndSnapsItsFrames) {
   EXPECT_GT(machineFrame.Colours(2), 12u);
   EXPECT_GT(machineFrame.Changed(lobby, 0, 0, 270, 480), 270 * 480 / 4);
   EXPECT_GT(spinning.Changed(machineFrame, 0, 0, 270, 480), 0) << "the spin moves on screen";
-  // The screen printed at the end is the machine's.
-  EXPECT_NE(run.output.find("SPIN"), std::string::npos) << run.output;
+  // The screen printed at the end is the machine's, playing automatically: the hold was a press
+  // held in the window.
+  EXPECT_NE(run.output.find("STOP AUTO"), std::string::npos) << run.output;
 }
 
 TEST_F(WindowScriptTest, SnapFailuresAndFrontsWithoutPicturesAreReported) {

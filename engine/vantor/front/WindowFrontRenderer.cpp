@@ -249,9 +249,86 @@ bool WindowRenderer::SetClip(const DrawCommand& cmd, const Rect* extra) {
   return true;
 }
 
+bool WindowRenderer::DrawQuad(const DrawCommand& cmd, SDL_Texture* texture) {
+  // Most images are one upright rectangle of the whole picture (or a cut of it) in one colour:
+  // a scaled copy draws those much faster than two triangles, above all in software.
+  if (cmd.vertices.size() != 4 || cmd.indices.size() != 6) return false;
+  const Color32 c = cmd.vertices[0].color;
+  float px[4], py[4];
+  for (int i = 0; i < 4; ++i) {
+    const DrawVertex& v = cmd.vertices[static_cast<size_t>(i)];
+    if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a) return false;
+    ToPixels(v.position.x, v.position.y, px[i], py[i]);
+  }
+  const float x0 = std::min({px[0], px[1], px[2], px[3]}), x1 = std::max({px[0], px[1], px[2], px[3]});
+  const float y0 = std::min({py[0], py[1], py[2], py[3]}), y1 = std::max({py[0], py[1], py[2], py[3]});
+  if (x1 - x0 < 0.5f || y1 - y0 < 0.5f) return false;
+  auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+  // Every vertex on a corner of the box, each corner once.
+  int corners = 0;
+  for (int i = 0; i < 4; ++i) {
+    const bool left = near(px[i], x0), right = near(px[i], x1), top = near(py[i], y0), bottom = near(py[i], y1);
+    if ((left == right) || (top == bottom)) return false;
+    corners |= 1 << ((left ? 0 : 1) + (top ? 0 : 2));
+  }
+  if (corners != 0xF) return false;
+  // Two triangles that share a diagonal cover the box.
+  const int* ix = cmd.indices.data();
+  int shared = 0, sharedA = -1, sharedB = -1;
+  for (int a = 0; a < 3; ++a) {
+    if (ix[a] < 0 || ix[a] > 3 || ix[a + 3] < 0 || ix[a + 3] > 3) return false;
+    for (int b = 3; b < 6; ++b)
+      if (ix[a] == ix[b]) (shared++ == 0 ? sharedA : sharedB) = ix[a];
+  }
+  if (shared != 2 || ix[0] == ix[1] || ix[1] == ix[2] || ix[0] == ix[2] || ix[3] == ix[4] || ix[4] == ix[5] ||
+      ix[3] == ix[5])
+    return false;
+  if (near(px[sharedA], px[sharedB]) || near(py[sharedA], py[sharedB])) return false;  // an edge, not a diagonal
+  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  if (!texture) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+  // The picture's pixels at the box's left/right and top/bottom edges; u runs with x only and
+  // v with y only, else the picture is turned and the triangles draw it.
+  float uLeft = -1, uRight = -1, vTop = -1, vBottom = -1;
+  for (int i = 0; i < 4; ++i) {
+    const DrawVertex& v = cmd.vertices[static_cast<size_t>(i)];
+    const float tx = v.uv.x * static_cast<float>(tw), ty = (1.0f - v.uv.y) * static_cast<float>(th);
+    float& u = near(px[i], x0) ? uLeft : uRight;
+    float& w = near(py[i], y0) ? vTop : vBottom;
+    if ((u >= 0 && !near(u, tx)) || (w >= 0 && !near(w, ty))) return false;
+    u = tx;
+    w = ty;
+  }
+  const float sx = std::min(uLeft, uRight), sy = std::min(vTop, vBottom);
+  const float sw = std::fabs(uRight - uLeft), sh = std::fabs(vBottom - vTop);
+  const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+                     static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+  // Only whole pixels of the picture: a fraction would shift what the triangles show.
+  if (!near(static_cast<float>(src.x), sx) || !near(static_cast<float>(src.y), sy) ||
+      !near(static_cast<float>(src.w), sw) || !near(static_cast<float>(src.h), sh) || src.w <= 0 || src.h <= 0)
+    return false;
+  const int flip = (uLeft > uRight ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  return true;
+}
+
 void WindowRenderer::DrawTriangles(const DrawCommand& cmd) {
   if (!SetClip(cmd, nullptr)) return;
   SDL_Texture* texture = PictureOf(cmd);
+  if (DrawQuad(cmd, texture)) return;
+  if (texture) {
+    // The vertices carry the colour; a copy before may have left its tint on the picture.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
   std::vector<SDL_Vertex> verts;
   verts.reserve(cmd.vertices.size());
   for (const DrawVertex& v : cmd.vertices) {

@@ -61,6 +61,8 @@ class WindowRenderer {
   SDL_Texture* PictureOf(const DrawCommand& cmd);
   SDL_Texture* MakePlaceholder(const Sprite& sprite, int& w, int& h);
   void DrawTriangles(const DrawCommand& cmd);
+  // Draws an upright one-colour rectangle as a scaled copy; false when the command is not one.
+  bool DrawQuad(const DrawCommand& cmd, SDL_Texture* texture);
   void DrawText(const DrawCommand& cmd);
   TTF_Font* Font(int pixels);
   bool SetClip(const DrawCommand& cmd, const Rect* extra);
