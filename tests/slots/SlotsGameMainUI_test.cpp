@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,68 @@ TEST_F(ScreenBaseTest, WinLinesAndWinClipsShowWhatTheResultMatched) {
   plain->OprationWinLines(
       1, [&](Node*) { ++touched; }, nullptr);  // no such machine
   EXPECT_EQ(touched, 6);
+}
+
+TEST_F(ScreenBaseTest, EachWinLinesPictureLiesOverTheCellsItCrosses) {
+  MakePlain(Game::Theme::x2345);  // nine pay lines: rows, diagonals and bent ones
+  const auto& lines = flow->Machines[0]->Engine()->PayLines();
+  ASSERT_EQ(lines.size(), 9u);
+  for (int i = 5; i < 9; ++i) {
+    Node* picture = ScreenRig::Box("Line" + std::to_string(i), winLines, {450, 10});
+    picture->SetActive(false);
+    plain->WinLineEffects[0][i] = picture;
+  }
+  for (int i = 0; i < 9; ++i) plain->WinLineEffects[0][i]->AddComponent<vantor::Image>();
+  // Whether a world point lies on the strip (or one of its runs) that shows line `id`.
+  auto onStrip = [&](int id, vantor::Vector3 world) {
+    std::vector<Node*> strips{plain->WinLineEffects[0][id].Get()};
+    for (Node* child : strips[0]->children())
+      if (child->activeSelf()) strips.push_back(child);
+    for (Node* strip : strips) {
+      const vantor::Vector2 local = strip->InverseTransformPoint(world).xy();
+      const vantor::Vector2 half = strip->sizeDelta() * 0.5f;
+      if (std::fabs(local.x) <= half.x + 0.5f && std::fabs(local.y) <= half.y + 0.5f) return true;
+    }
+    return false;
+  };
+  for (int id = 0; id < 9; ++id) {
+    SCOPED_TRACE("line " + std::to_string(id));
+    CFramework::MessageManger::SendMessage(SGMEvent::SpinStart);
+    driver.Step(1);
+    const auto& line = *lines.TryGet(id);
+    Finish({std::make_shared<LineMatchResult<QLMReelItem>>(line, 10.0)});
+    ASSERT_TRUE(plain->WinLineEffects[0][id]->activeSelf());
+    const std::vector<int>& rows = line->Line();
+    for (int reel = 0; reel < 3; ++reel) {
+      const vantor::Vector3 centre = vantor::RectTransform::WorldCenter(*plain->GetSpinnerItem(reel, rows[reel], 0));
+      EXPECT_TRUE(onStrip(id, centre)) << "reel " << reel << " row " << rows[reel];
+      // Rows the line does not cross stay clear of it, at their cell's centre.
+      for (int other = 0; other < 3; ++other) {
+        if (other == rows[reel]) continue;
+        EXPECT_FALSE(onStrip(id, vantor::RectTransform::WorldCenter(*plain->GetSpinnerItem(reel, other, 0))))
+            << "reel " << reel << " row " << other;
+      }
+    }
+    // The ends reach the outer edges of the outer reels.
+    vantor::Vector3 left = vantor::RectTransform::WorldCenter(*plain->GetSpinnerItem(0, rows[0], 0));
+    vantor::Vector3 right = vantor::RectTransform::WorldCenter(*plain->GetSpinnerItem(2, rows[2], 0));
+    left.x -= 70;
+    right.x += 70;
+    const vantor::Vector3 inner = vantor::RectTransform::WorldCenter(*plain->GetSpinnerItem(1, rows[1], 0));
+    left.y += (left.y - inner.y) * 70 / 150;
+    right.y += (right.y - inner.y) * 70 / 150;
+    EXPECT_TRUE(onStrip(id, left));
+    EXPECT_TRUE(onStrip(id, right));
+  }
+  // Only the bent lines have runs of their own, and those name nothing.
+  int runs = 0;
+  for (int id = 0; id < 9; ++id)
+    for (Node* child : plain->WinLineEffects[0][id]->children()) {
+      ++runs;
+      EXPECT_TRUE(child->GetComponent<vantor::Image>()->sprite == nullptr ||
+                  child->GetComponent<vantor::Image>()->sprite->label.empty());
+    }
+  EXPECT_GE(runs, 4);
 }
 
 TEST_F(ScreenBaseTest, ADestroyedScreenHearsNothing) {

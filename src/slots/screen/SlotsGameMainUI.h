@@ -11,6 +11,7 @@
 // may be missing. Handlers are bound on the message bus for this class; a concrete screen's
 // overrides of the virtual handlers run in their place.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -262,8 +263,26 @@ class SlotsGameMainUI {
         auto line = std::dynamic_pointer_cast<Core::LineMatchResult<RI>>(match);
         if (line && line->PayLine()) ids.push_back(line->PayLine()->Id());
       }
-      OprationWinLines(
-          static_cast<int>(mi), [](vantor::Node* picture) { picture->SetActive(true); }, &ids);
+      for (const auto& match : result->AllMatch()) {
+        auto line = std::dynamic_pointer_cast<Core::LineMatchResult<RI>>(match);
+        if (!line || !line->PayLine()) continue;
+        // The line's picture lies over the cells it crosses, reel by reel.
+        std::vector<vantor::Vector3> centres;
+        const std::vector<int>& rows = line->PayLine()->Line();
+        for (size_t reel = 0; reel < rows.size(); ++reel) {
+          vantor::Node* cell = GetSpinnerItem(static_cast<int>(reel), rows[reel], static_cast<int>(mi));
+          if (!cell) break;
+          centres.push_back(vantor::RectTransform::WorldCenter(*cell));
+        }
+        const std::vector<int> one{line->PayLine()->Id()};
+        OprationWinLines(
+            static_cast<int>(mi),
+            [&](vantor::Node* picture) {
+              picture->SetActive(true);
+              if (centres.size() == rows.size()) LayWinLine(picture, centres);
+            },
+            &one);
+      }
       // The reel window names the paying lines by number (pay line 0 is "line 1").
       if (vantor::CellGrid* grid = GridOf(static_cast<int>(mi)); grid && !ids.empty()) {
         std::sort(ids.begin(), ids.end());
@@ -273,6 +292,68 @@ class SlotsGameMainUI {
         grid->notes = {note};
       }
     }
+  }
+
+  // Lays a win line's picture (a strip) over the centres of the cells the line crosses, reel 0
+  // first, its ends reaching the outer edges of the first and the last reel: one strip for a
+  // straight line; a bent one gets a strip of the same picture for each straight run after the
+  // first, as children named "Run" (their sprite copies carry no label, so a text front names
+  // the line once).
+  static void LayWinLine(vantor::Node* picture, const std::vector<vantor::Vector3>& centres) {
+    vantor::Node* parent = picture ? picture->parent() : nullptr;
+    if (!parent || centres.size() < 2) return;
+    std::vector<vantor::Vector2> p;
+    for (const vantor::Vector3& c : centres) p.push_back(parent->InverseTransformPoint(c).xy());
+    // Half a cell further out, the way the line runs.
+    auto stretch = [](vantor::Vector2 from, vantor::Vector2 to) { return from + (from - to) * 0.5f; };
+    p.front() = stretch(p.front(), p[1]);
+    p.back() = stretch(p.back(), p[p.size() - 2]);
+    // Straight runs: a point in line with its neighbours joins their run.
+    std::vector<std::pair<vantor::Vector2, vantor::Vector2>> runs;
+    size_t start = 0;
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+      const vantor::Vector2 a = p[i] - p[start], b = p[i + 1] - p[i];
+      const float cross = a.x * b.y - a.y * b.x;
+      const float scale = std::sqrt((a.x * a.x + a.y * a.y) * (b.x * b.x + b.y * b.y));
+      if (scale > 0 && std::fabs(cross) > 0.01f * scale) {
+        runs.emplace_back(p[start], p[i]);
+        start = i;
+      }
+    }
+    runs.emplace_back(p[start], p.back());
+    const float thickness = picture->sizeDelta().y;
+    auto place = [thickness](vantor::Node* strip, vantor::Vector2 a, vantor::Vector2 b) {
+      const vantor::Vector2 d = b - a;
+      strip->SetLocalPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+      strip->SetSizeDelta({std::sqrt(d.x * d.x + d.y * d.y), thickness});
+      strip->SetLocalRotationZ(std::atan2(d.y, d.x) * 57.29578f);
+    };
+    place(picture, runs[0].first, runs[0].second);
+    auto* image = picture->GetComponent<vantor::Image>();
+    std::vector<vantor::Node*> extra;
+    for (vantor::Node* child : picture->children())
+      if (child->name() == "Run") extra.push_back(child);
+    for (size_t r = 1; r < runs.size(); ++r) {
+      vantor::Node* strip = r - 1 < extra.size() ? extra[r - 1] : nullptr;
+      if (!strip) {
+        strip = vantor::Node::Create("Run", picture);
+        auto* copy = strip->AddComponent<vantor::Image>();
+        copy->raycastTarget = false;
+        if (image && image->sprite) {
+          auto unnamed = std::make_shared<vantor::Sprite>(*image->sprite);
+          unnamed->label.clear();
+          copy->sprite = unnamed;
+        }
+        if (image) copy->color = image->color;
+      }
+      strip->SetActive(true);
+      // In the picture's own space: the picture is placed and turned already.
+      auto inPicture = [&](vantor::Vector2 q) {
+        return picture->InverseTransformPoint(parent->TransformPoint({q.x, q.y, 0})).xy();
+      };
+      place(strip, inPicture(runs[r].first), inPicture(runs[r].second));
+    }
+    for (size_t r = runs.size(); r <= extra.size(); ++r) extra[r - 1]->SetActive(false);
   }
 
   // The reel window of machine mi: the grid over its spinners, or null.
