@@ -272,15 +272,26 @@ inline void FillReel(const int* strip, int length, int stop, int* rows, int& nud
 }  // namespace
 
 void Game::GetItem(int machine, int reel) {
-  const std::vector<int>& strip = REEL.at(reel);
+  // The indexes are checked together (one branch), then each array is read once.
+  const auto m = static_cast<std::size_t>(machine);
+  const auto r = static_cast<std::size_t>(reel);
+  if ((r >= REEL.size()) | (m >= reel_index.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size())) {
+    throw std::out_of_range("Game: no reel " + std::to_string(reel) + " of machine " + std::to_string(machine));
+  }
+  std::vector<int>& stops = reel_index[m];
+  std::vector<std::vector<int>>& window = reel_item[m];
+  std::vector<int>& nudges = reel_adjust[m];
+  if ((r >= stops.size()) | (r >= window.size()) | (r >= nudges.size())) {
+    throw std::out_of_range("Game: no reel " + std::to_string(reel) + " of machine " + std::to_string(machine));
+  }
+  const std::vector<int>& strip = REEL[r];
   const int length = static_cast<int>(strip.size());
   if (length == 0) ThrowNoStrip(reel);
-  const int stop = reel_index.at(machine).at(reel);
+  const int stop = stops[r];
   if (stop < 0 || stop >= length) ThrowStopOutside(stop, reel);
-  std::vector<int>& rows = reel_item.at(machine).at(reel);
-  int& nudge = reel_adjust.at(machine).at(reel);
+  std::vector<int>& rows = window[r];
   if (rows.size() != 3) rows.resize(3);
-  FillReel(strip.data(), length, stop, rows.data(), nudge);
+  FillReel(strip.data(), length, stop, rows.data(), nudges[r]);
 }
 
 Game::ReelRefs Game::MachineReels(int machine) {

@@ -447,12 +447,17 @@ Game::LinePrice Game::PriceLine(LineMemo* memo, const LineInput& in, std::size_t
 void Game::GetWin(int machine) {
   const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
   const auto m = static_cast<std::size_t>(machine);
-  std::vector<std::int64_t>& lineWins = win_payline.at(m);
-  std::vector<Types>& kinds = win_type.at(m);
-  std::vector<std::vector<int>>& markers = win_position.at(m);
-  std::int64_t& machineWin = win_machine.at(m);
-  const std::vector<std::vector<int>>& window = reel_item.at(m);
-  const std::vector<int>& nudgeList = reel_adjust.at(m);
+  // The machine index is checked against every array at once (one branch).
+  if ((m >= win_payline.size()) | (m >= win_type.size()) | (m >= win_position.size()) | (m >= win_machine.size()) |
+      (m >= reel_item.size()) | (m >= reel_adjust.size())) {
+    throw std::out_of_range("Game: no machine " + std::to_string(machine));
+  }
+  std::vector<std::int64_t>& lineWins = win_payline[m];
+  std::vector<Types>& kinds = win_type[m];
+  std::vector<std::vector<int>>& markers = win_position[m];
+  std::int64_t& machineWin = win_machine[m];
+  const std::vector<std::vector<int>>& window = reel_item[m];
+  const std::vector<int>& nudgeList = reel_adjust[m];
   if (window.size() < 3 || nudgeList.size() < 3) {
     throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no window");
   }
@@ -464,9 +469,6 @@ void Game::GetWin(int machine) {
   if (markers.size() != lineCount) markers.resize(lineCount);
   machineWin = 0;
 
-  LineInput in{};
-  in.multiple = MULTIPLE;
-  in.window = &window;
   LineMemo* memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : LineMemoFor();
   if (memo && memo->entries.empty()) memo = nullptr;
   const bool priced = memo && memo->Reprice(_bet_index);
@@ -528,20 +530,28 @@ void Game::GetWin(int machine) {
     }
   }
 
+  // The symbol a line shows on reel r at row: row - nudge of the window, or past its edge the
+  // next strip place.
+  auto shownAt = [&](int r, int row) {
+    const int shown = row - nudges[r];
+    return static_cast<unsigned>(shown) < static_cast<unsigned>(rowCounts[r]) ? rows[r][shown]
+                                                                              : LineSymbol(machine, r, row);
+  };
+
   for (int i = 0; i < lines; ++i) {
     const std::array<int, 3>& line = paylines[static_cast<std::size_t>(i)];
-    for (int r = 0; r < 3; ++r) {
-      const int shown = line[r] - nudges[r];
-      in.symbols[r] = shown >= 0 && shown < rowCounts[r] ? rows[r][shown] : LineSymbol(machine, r, line[r]);
-    }
+    // Kept in registers; the line input is filled only when the rules must see it.
+    const int sym0 = shownAt(0, line[0]);
+    const int sym1 = shownAt(1, line[1]);
+    const int sym2 = shownAt(2, line[2]);
 
     // Where the memo keeps this line, when it does.
     std::size_t index = 0;
     bool remembered = false;
     if (memo && (!memo->byLine || i < memo->lines)) {
-      const auto id0 = static_cast<unsigned>(in.symbols[0]);
-      const auto id1 = static_cast<unsigned>(in.symbols[1]);
-      const auto id2 = static_cast<unsigned>(in.symbols[2]);
+      const auto id0 = static_cast<unsigned>(sym0);
+      const auto id1 = static_cast<unsigned>(sym1);
+      const auto id2 = static_cast<unsigned>(sym2);
       if (id0 < LineMemo::kMaxId && id1 < LineMemo::kMaxId && id2 < LineMemo::kMaxId) {
         const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
         if ((p0 | p1 | p2) >= 0) {
@@ -569,7 +579,7 @@ void Game::GetWin(int machine) {
       lineMarkers[1] = price->markers[1];
       lineMarkers[2] = price->markers[2];
     } else {
-      in.line = i;
+      const LineInput in{{sym0, sym1, sym2}, i, MULTIPLE, &window};
       LinePrice fresh;
       try {
         fresh = PriceLine(memo, in, index, remembered, priced);
@@ -596,7 +606,7 @@ void Game::GetWin(int machine) {
     if (logged && vantor::Debug::IsHeard()) {
       machineWin = total;
       win_type_name = best;
-      LogAmericanLine(in.symbols, {lineMarkers[0], lineMarkers[1], lineMarkers[2]}, w);
+      LogAmericanLine({sym0, sym1, sym2}, {lineMarkers[0], lineMarkers[1], lineMarkers[2]}, w);
     }
   }
   machineWin = total;
