@@ -86,12 +86,13 @@ void QuillmoorMachine::CacheReelItems() {
     for (const auto& reel : engine->Reels()) cells += reel ? reel->ResultItems().size() : 0;
   }
   // Enough copies for every cell to show the same symbol, and room for the copies coming back.
-  sparePerSymbol_ = cells;
-  spareSymbols_.assign(symbolById_.size(), {});
+  spareCapacity_ = std::min<std::size_t>(2 * cells + 1, 0xFFFF);
+  spareSymbols_.assign(symbolById_.size() * spareCapacity_, nullptr);
+  spareCount_.assign(symbolById_.size(), 0);
   for (std::size_t id = 0; id < symbolById_.size(); ++id) {
     if (!symbolById_[id]) continue;
-    spareSymbols_[id].reserve(2 * cells + 1);
-    spareSymbols_[id].assign(cells, symbolById_[id]);
+    for (std::size_t i = 0; i < cells && i < spareCapacity_; ++i) spareSymbols_[id * spareCapacity_ + i] = symbolById_[id];
+    spareCount_[id] = static_cast<std::uint16_t>(std::min(cells, spareCapacity_));
   }
 
   SetEngineReelResultItems(game_->GetReelResultItems());
@@ -130,20 +131,20 @@ const QuillmoorMachine::Symbol& QuillmoorMachine::CachedSymbol(int id) const {
 }
 
 inline void QuillmoorMachine::ShowSymbol(Core::MatchItem<QLMReelItem>& cell, int id, const Symbol& symbol) {
+  const auto wanted = static_cast<std::size_t>(id);
   Symbol next;
-  if (symbol && id >= 0 && static_cast<std::size_t>(id) < spareSymbols_.size() && !spareSymbols_[id].empty()) {
-    next = std::move(spareSymbols_[id].back());
-    spareSymbols_[id].pop_back();
+  if (wanted < spareCount_.size() && spareCount_[wanted] != 0) {
+    next = std::move(spareSymbols_[wanted * spareCapacity_ + --spareCount_[wanted]]);
   } else {
     next = symbol;
   }
   Symbol previous = cell.ExchangeId(std::move(next));
   if (!previous) return;
   // Back to the spares only when it is this machine's cached symbol of its id and there is room.
-  const int old = previous->QLMID();
-  if (old < 0 || static_cast<std::size_t>(old) >= spareSymbols_.size() || symbolById_[old] != previous) return;
-  std::vector<Symbol>& spares = spareSymbols_[old];
-  if (spares.size() < spares.capacity()) spares.push_back(std::move(previous));
+  const auto old = static_cast<std::size_t>(previous->QLMID());
+  if (old < spareCount_.size() && spareCount_[old] < spareCapacity_ && symbolById_[old] == previous) {
+    spareSymbols_[old * spareCapacity_ + spareCount_[old]++] = std::move(previous);
+  }
 }
 
 void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<int>>& reelItems) {

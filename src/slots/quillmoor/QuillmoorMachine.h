@@ -110,8 +110,10 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   // Copies of the cached symbols kept for the cells (by id): a draw moves a copy into a cell
   // and the cell's previous one back here, so rewriting the nine cells costs no reference
   // count traffic (an atomic operation per copy and release otherwise).
-  std::vector<std::vector<Symbol>> spareSymbols_;
-  std::size_t sparePerSymbol_ = 0;
+  // Flat: id * spareCapacity_ + i, with spareCount_[id] of them in use.
+  std::vector<Symbol> spareSymbols_;
+  std::vector<std::uint16_t> spareCount_;
+  std::size_t spareCapacity_ = 0;
   // The paying-line results of earlier draws by line id; one that no result holds any more
   // is priced anew instead of allocating another.
   std::vector<std::vector<std::shared_ptr<Core::LineMatchResult<QLMReelItem>>>> lineResults_;
