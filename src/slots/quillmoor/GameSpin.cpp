@@ -152,7 +152,11 @@ void Game::DrawThemeStops(R& rnd, const ReelRefs& reels, int c) {
   const int* L = reels.lengths;
 
   // Wild places 0, 1 and L - 1 kept out unless the spin is lucky.
-  auto luckyOrInner = [&](int r) { s[r] = rnd(0, 100) < c ? rnd(0, L[r]) : rnd(2, L[r] - 1); };
+  // One draw either way, so the range is chosen without a branch on the lucky draw.
+  auto luckyOrInner = [&](int r) {
+    const bool lucky = rnd(0, 100) < c;
+    s[r] = rnd(lucky ? 0 : 2, lucky ? L[r] : L[r] - 1);
+  };
   // Lucky: anywhere, a quarter (or `evenShare`) of them moved onto a symbol.
   auto luckyEven = [&](int r, int evenShare) {
     int x = rnd(0, L[r]);
