@@ -476,6 +476,40 @@ void Game::GetWin(int machine) {
   if (memo && memo->cherries) {
     for (std::size_t r = 0; r < 3; ++r) cherryPart += (FirstCherryRow(window[r]) + 1) * memo->cherryStride[r];
   }
+  // One line whose price is current, the every-draw case of the single-line themes: read
+  // straight from the memo, without setting up the walk.
+  if (lines == 1 && priced && !(_theme == Theme::american && vantor::Debug::IsHeard())) {
+    const std::array<int, 3>& line = paylines[0];
+    const int shown0 = line[0] - nudgeList[0], shown1 = line[1] - nudgeList[1], shown2 = line[2] - nudgeList[2];
+    if (static_cast<unsigned>(shown0) < window[0].size() && static_cast<unsigned>(shown1) < window[1].size() &&
+        static_cast<unsigned>(shown2) < window[2].size()) {
+      const auto id0 = static_cast<unsigned>(window[0][static_cast<std::size_t>(shown0)]);
+      const auto id1 = static_cast<unsigned>(window[1][static_cast<std::size_t>(shown1)]);
+      const auto id2 = static_cast<unsigned>(window[2][static_cast<std::size_t>(shown2)]);
+      if (id0 < LineMemo::kMaxId && id1 < LineMemo::kMaxId && id2 < LineMemo::kMaxId) {
+        const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
+        if ((p0 | p1 | p2) >= 0) {
+          const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherryPart)];
+          if (price.generation == memo->generation && price.payIndex < PAYOUT.size() &&
+              std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]) == price.payBits &&
+              (price.multiple == 0) | (price.multiple == MULTIPLE)) {
+            const auto kind = static_cast<Types>(price.kind);
+            lineWins[0] = price.win;
+            kinds[0] = kind;
+            std::vector<int>& lineMarkers = markers[0];
+            if (lineMarkers.size() != 3) lineMarkers.resize(3);
+            lineMarkers[0] = price.markers[0];
+            lineMarkers[1] = price.markers[1];
+            lineMarkers[2] = price.markers[2];
+            machineWin = price.win;
+            win_type_name = std::min(win_type_name, kind);
+            return;
+          }
+        }
+      }
+    }
+  }
+
   // Local copies: the line writes below go through pointers the compiler cannot tell apart
   // from these.
   const int* rows[3] = {window[0].data(), window[1].data(), window[2].data()};
