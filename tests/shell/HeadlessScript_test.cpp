@@ -39,9 +39,10 @@ class HeadlessScriptTest : public ::testing::Test {
     return Exec(args);
   }
 
+  // The time limit leaves room for an hour of frames under the sanitizers (about 20 s there).
   Outcome Exec(const std::vector<std::string>& args) {
     return tarnwick::testing::RunGameProgram(
-        args, {work_.path(), {{"TARNWICK_DATA_DIR", data_->path().string()}, {"TZ", "UTC"}}, 30});
+        args, {work_.path(), {{"TARNWICK_DATA_DIR", data_->path().string()}, {"TZ", "UTC"}}, 120});
   }
 
   void SetUp() override {
