@@ -61,7 +61,8 @@ TEST(QuillmoorWinMemo, RememberedPricesFollowEveryInputOfThePrice) {
   const std::vector<Change> changes{
       {"line bet", [](Game& g) { g._bet_index = 9; }},
       {"multiple", [](Game& g) { g.MULTIPLE = 7; }},
-      {"every pay-table entry", [](Game& g) {
+      {"every pay-table entry",
+       [](Game& g) {
          for (float& pay : g.PAYOUT) pay = pay * 3.0f + 0.5f;
        }},
       {"one pay-table entry", [](Game& g) { g.PAYOUT[1] = 77.0f; }},

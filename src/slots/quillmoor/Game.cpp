@@ -276,13 +276,15 @@ void Game::GetItem(int machine, int reel) {
   const auto m = static_cast<std::size_t>(machine);
   const auto r = static_cast<std::size_t>(reel);
   if ((r >= REEL.size()) | (m >= reel_index.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size())) {
-    throw std::out_of_range("Game: no reel " + std::to_string(reel) + " of machine " + std::to_string(machine));
+    throw std::out_of_range("Game: no reel " + std::to_string(reel) + " of machine " +
+                            std::to_string(machine));
   }
   std::vector<int>& stops = reel_index[m];
   std::vector<std::vector<int>>& window = reel_item[m];
   std::vector<int>& nudges = reel_adjust[m];
   if ((r >= stops.size()) | (r >= window.size()) | (r >= nudges.size())) {
-    throw std::out_of_range("Game: no reel " + std::to_string(reel) + " of machine " + std::to_string(machine));
+    throw std::out_of_range("Game: no reel " + std::to_string(reel) + " of machine " +
+                            std::to_string(machine));
   }
   const std::vector<int>& strip = REEL[r];
   const int length = static_cast<int>(strip.size());

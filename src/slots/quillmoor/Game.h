@@ -187,15 +187,20 @@ class Game {
 
  private:
   struct LineMemo;
-  // The memo of line outcomes when the theme has one (GameWin.cpp); null otherwise.
+  // The memo of line outcomes, line prices and window prices of the theme (GameWin.cpp), made
+  // when the theme changes.
   LineMemo* LineMemoFor();
+  // One line's price: win, the single-precision amount before truncation, kind and markers.
   struct LinePrice {
     std::int64_t win = 0;
     float w = 0;
     Types kind = Types::none;
     int markers[3] = {-1, -1, -1};
   };
-  LinePrice PriceLine(LineMemo* memo, const WinRules::LineInput& in, std::size_t index, bool remembered, bool priced);
+  // Prices a line whose price is not current (from the memo's outcome when remembered, else
+  // by the rules) and keeps the price when `priced`. Throws as GetWin does.
+  LinePrice PriceLine(LineMemo* memo, const WinRules::LineInput& in, std::size_t index, bool remembered,
+                      bool priced);
 
   // The public arrays of one machine's reels and the strips, checked once so the steps of a
   // draw index them directly (they are the same arrays GetItem and GetWin work on).

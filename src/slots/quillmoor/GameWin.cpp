@@ -266,7 +266,8 @@ struct Game::LineMemo {
     if (a.k != b.k || a.kind != b.kind || a.markers != b.markers || a.withFactors != b.withFactors ||
         a.lineFactor != b.lineFactor)
       return e;
-    if (!Fits(a.k, -1, 127) || !Fits(static_cast<int>(a.kind), 0, 127) || !Fits(a.lineFactor, 0, 127)) return e;
+    if (!Fits(a.k, -1, 127) || !Fits(static_cast<int>(a.kind), 0, 127) || !Fits(a.lineFactor, 0, 127))
+      return e;
     for (int r = 0; r < 3; ++r) {
       if (!Fits(a.markers[r], -128, 127)) return e;
       e.markers[r] = static_cast<std::int8_t>(a.markers[r]);
@@ -343,7 +344,8 @@ Game::LineMemo* Game::LineMemoFor() {
       const int rows[3] = {strip[static_cast<std::size_t>((stop + length - 1) % length)],
                            strip[static_cast<std::size_t>(stop)],
                            strip[static_cast<std::size_t>((stop + 1) % length)]};
-      std::int16_t& column = memo->columnOf[r][static_cast<std::size_t>(memo->ColumnCode(static_cast<int>(r), rows))];
+      std::int16_t& column =
+          memo->columnOf[r][static_cast<std::size_t>(memo->ColumnCode(static_cast<int>(r), rows))];
       if (column < 0) column = static_cast<std::int16_t>(columns++);
     }
     memo->columns[r] = columns;
@@ -385,7 +387,8 @@ Game::LinePrice Game::PriceLine(LineMemo* memo, const LineInput& in, std::size_t
     lineFactor = known->lineFactor;
     withFactors = known->withFactors;
     for (int r = 0; r < 3; ++r) {
-      factors[r] = known->factors[r] == 0 ? static_cast<float>(MULTIPLE) : static_cast<float>(known->factors[r]);
+      factors[r] =
+          known->factors[r] == 0 ? static_cast<float>(MULTIPLE) : static_cast<float>(known->factors[r]);
       result.markers[r] = known->markers[r];
     }
     result.kind = static_cast<Types>(known->kind);
@@ -405,7 +408,8 @@ Game::LinePrice Game::PriceLine(LineMemo* memo, const LineInput& in, std::size_t
   float w = 0.0f;
   if (k >= 0) {
     if (_bet_index < 0 || _bet_index >= static_cast<int>(BET.size())) {
-      throw std::out_of_range("Game: the line bet is not one of BET (index " + std::to_string(_bet_index) + ")");
+      throw std::out_of_range("Game: the line bet is not one of BET (index " + std::to_string(_bet_index) +
+                              ")");
     }
     const float pay = PAYOUT.at(static_cast<std::size_t>(k));
     const auto bet = static_cast<float>(BET[static_cast<std::size_t>(_bet_index)]);
@@ -448,8 +452,8 @@ void Game::GetWin(int machine) {
   const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
   const auto m = static_cast<std::size_t>(machine);
   // The machine index is checked against every array at once (one branch).
-  if ((m >= win_payline.size()) | (m >= win_type.size()) | (m >= win_position.size()) | (m >= win_machine.size()) |
-      (m >= reel_item.size()) | (m >= reel_adjust.size())) {
+  if ((m >= win_payline.size()) | (m >= win_type.size()) | (m >= win_position.size()) |
+      (m >= win_machine.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size())) {
     throw std::out_of_range("Game: no machine " + std::to_string(machine));
   }
   std::vector<std::int64_t>& lineWins = win_payline[m];
@@ -480,8 +484,10 @@ void Game::GetWin(int machine) {
   // straight from the memo, without setting up the walk.
   if (lines == 1 && priced && !(_theme == Theme::american && vantor::Debug::IsHeard())) {
     const std::array<int, 3>& line = paylines[0];
-    const int shown0 = line[0] - nudgeList[0], shown1 = line[1] - nudgeList[1], shown2 = line[2] - nudgeList[2];
-    if (static_cast<unsigned>(shown0) < window[0].size() && static_cast<unsigned>(shown1) < window[1].size() &&
+    const int shown0 = line[0] - nudgeList[0], shown1 = line[1] - nudgeList[1],
+              shown2 = line[2] - nudgeList[2];
+    if (static_cast<unsigned>(shown0) < window[0].size() &&
+        static_cast<unsigned>(shown1) < window[1].size() &&
         static_cast<unsigned>(shown2) < window[2].size()) {
       const auto id0 = static_cast<unsigned>(window[0][static_cast<std::size_t>(shown0)]);
       const auto id1 = static_cast<unsigned>(window[1][static_cast<std::size_t>(shown1)]);
@@ -539,14 +545,16 @@ void Game::GetWin(int machine) {
     const int column2 = code2 < 0 ? -1 : memo->columnOf[2][static_cast<std::size_t>(code2)];
     if ((column0 | column1 | column2) >= 0) {
       if (memo->windows.empty()) {
-        memo->windows.assign(static_cast<std::size_t>(memo->columns[0]) * static_cast<std::size_t>(memo->columns[1]) *
+        memo->windows.assign(static_cast<std::size_t>(memo->columns[0]) *
+                                 static_cast<std::size_t>(memo->columns[1]) *
                                  static_cast<std::size_t>(memo->columns[2]),
                              LineMemo::WindowPrice{});
       }
-      windowPrice = &memo->windows[(static_cast<std::size_t>(column0) * static_cast<std::size_t>(memo->columns[1]) +
-                                    static_cast<std::size_t>(column1)) *
-                                       static_cast<std::size_t>(memo->columns[2]) +
-                                   static_cast<std::size_t>(column2)];
+      windowPrice =
+          &memo->windows[(static_cast<std::size_t>(column0) * static_cast<std::size_t>(memo->columns[1]) +
+                          static_cast<std::size_t>(column1)) *
+                             static_cast<std::size_t>(memo->columns[2]) +
+                         static_cast<std::size_t>(column2)];
       if (windowPrice->generation == memo->windowGeneration) {
         for (int i = 0; i < lines; ++i) {
           winOut[i] = windowPrice->wins[i];

@@ -45,10 +45,11 @@ std::vector<int64_t> QuillmoorMachine::KnownLineBets() {
 
 std::optional<std::string> QuillmoorMachine::BetListFault(Commom::IMachineConfigSource& source) {
   std::string error;
-  auto bets = Commom::MachineConfigReader::GetBetList(source.GetVertTableData(kConfigWorkbook, "MachineConfig"),
-                                                      &error);
+  auto bets = Commom::MachineConfigReader::GetBetList(
+      source.GetVertTableData(kConfigWorkbook, "MachineConfig"), &error);
   if (!bets) return error.empty() ? std::string("no \"BetList\"") : error;
-  if (auto fault = Commom::MachineConfigReader::CheckBetList(*bets, KnownLineBets())) return "\"BetList\": " + *fault;
+  if (auto fault = Commom::MachineConfigReader::CheckBetList(*bets, KnownLineBets()))
+    return "\"BetList\": " + *fault;
   return std::nullopt;
 }
 
@@ -91,7 +92,8 @@ void QuillmoorMachine::CacheReelItems() {
   spareCount_.assign(symbolById_.size(), 0);
   for (std::size_t id = 0; id < symbolById_.size(); ++id) {
     if (!symbolById_[id]) continue;
-    for (std::size_t i = 0; i < cells && i < spareCapacity_; ++i) spareSymbols_[id * spareCapacity_ + i] = symbolById_[id];
+    for (std::size_t i = 0; i < cells && i < spareCapacity_; ++i)
+      spareSymbols_[id * spareCapacity_ + i] = symbolById_[id];
     spareCount_[id] = static_cast<std::uint16_t>(std::min(cells, spareCapacity_));
   }
 
@@ -191,10 +193,11 @@ Core::SpinResultPtr<QLMReelItem> QuillmoorMachine::Spin(Core::SpinInputPtr input
   return nowResult_;
 }
 
-Core::MatchResultPtr<QLMReelItem> QuillmoorMachine::LineResult(const Core::PayLinePtr<QLMReelItem>& line, int id,
-                                                                double win) {
+Core::MatchResultPtr<QLMReelItem> QuillmoorMachine::LineResult(const Core::PayLinePtr<QLMReelItem>& line,
+                                                               int id, double win) {
   constexpr std::size_t kKept = 4;  // the last, the one before it, and a few held elsewhere
-  if (static_cast<std::size_t>(id) >= lineResults_.size()) lineResults_.resize(static_cast<std::size_t>(id) + 1);
+  if (static_cast<std::size_t>(id) >= lineResults_.size())
+    lineResults_.resize(static_cast<std::size_t>(id) + 1);
   auto& kept = lineResults_[static_cast<std::size_t>(id)];
   for (auto& result : kept) {
     // Free: no spin result and nobody else holds it; still the same line with the same cells.
