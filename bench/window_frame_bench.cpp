@@ -118,14 +118,18 @@ bool OpenWindow(vantor::WindowFront& front, benchmark::State& state) {
   return false;
 }
 
-void BM_DrawMachineFrame(benchmark::State& state) {
-  Session session;
+// The session played to a machine screen; false (the benchmark skipped) when it cannot be.
+bool ToMachine(Session& session, benchmark::State& state) {
   std::string failed = session.ToLobby();
   if (failed.empty()) failed = session.ToMachine();
-  if (!failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return;
-  }
+  if (failed.empty()) return true;
+  state.SkipWithError(failed.c_str());
+  return false;
+}
+
+void BM_DrawMachineFrame(benchmark::State& state) {
+  Session session;
+  if (!ToMachine(session, state)) return;
   vantor::WindowFront front(session.driver().world());
   if (!OpenWindow(front, state)) return;
   front.Draw(true);  // textures made once, as in play
@@ -136,12 +140,7 @@ BENCHMARK(BM_DrawMachineFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MachineFrameSpinning(benchmark::State& state) {
   Session session;
-  std::string failed = session.ToLobby();
-  if (failed.empty()) failed = session.ToMachine();
-  if (!failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return;
-  }
+  if (!ToMachine(session, state)) return;
   vantor::WindowFront front(session.driver().world());
   if (!OpenWindow(front, state)) return;
   auto& d = session.driver();
