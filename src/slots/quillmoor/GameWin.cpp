@@ -466,23 +466,13 @@ void Game::GetWin(int machine) {
     throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no window");
   }
 
-  // Every entry is written below; only a change of line count resizes.
-  const auto lineCount = static_cast<std::size_t>(lines);
-  if (lineWins.size() != lineCount) lineWins.assign(lineCount, 0);
-  if (kinds.size() != lineCount) kinds.assign(lineCount, Types::none);
-  if (markers.size() != lineCount) markers.resize(lineCount);
-  machineWin = 0;
-
-  LineMemo* memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : LineMemoFor();
-  if (memo && memo->entries.empty()) memo = nullptr;
-  const bool priced = memo && memo->Reprice(_bet_index);
-  std::int32_t cherryPart = 0;
-  if (memo && memo->cherries) {
-    for (std::size_t r = 0; r < 3; ++r) cherryPart += (FirstCherryRow(window[r]) + 1) * memo->cherryStride[r];
-  }
   // One line whose price is current, the every-draw case of the single-line themes: read
   // straight from the memo, without setting up the walk.
-  if (lines == 1 && priced && !(_theme == Theme::american && vantor::Debug::IsHeard())) {
+  LineMemo* const current = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
+  if (lines == 1 && current && !current->entries.empty() && current->pricedBet == _bet_index &&
+      _bet_index >= 0 && lineWins.size() == 1 && kinds.size() == 1 && markers.size() == 1 &&
+      !(_theme == Theme::american && vantor::Debug::IsHeard())) {
+    LineMemo* const memo = current;
     const std::array<int, 3>& line = paylines[0];
     const int shown0 = line[0] - nudgeList[0], shown1 = line[1] - nudgeList[1],
               shown2 = line[2] - nudgeList[2];
@@ -495,7 +485,12 @@ void Game::GetWin(int machine) {
       if (id0 < LineMemo::kMaxId && id1 < LineMemo::kMaxId && id2 < LineMemo::kMaxId) {
         const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
         if ((p0 | p1 | p2) >= 0) {
-          const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherryPart)];
+          std::int32_t cherries = 0;
+          if (memo->cherries) {
+            for (std::size_t r = 0; r < 3; ++r)
+              cherries += (FirstCherryRow(window[r]) + 1) * memo->cherryStride[r];
+          }
+          const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherries)];
           if (price.generation == memo->generation && price.payIndex < PAYOUT.size() &&
               std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]) == price.payBits &&
               (price.multiple == 0) | (price.multiple == MULTIPLE)) {
@@ -516,6 +511,20 @@ void Game::GetWin(int machine) {
     }
   }
 
+  // Every entry is written below; only a change of line count resizes.
+  const auto lineCount = static_cast<std::size_t>(lines);
+  if (lineWins.size() != lineCount) lineWins.assign(lineCount, 0);
+  if (kinds.size() != lineCount) kinds.assign(lineCount, Types::none);
+  if (markers.size() != lineCount) markers.resize(lineCount);
+  machineWin = 0;
+
+  LineMemo* memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : LineMemoFor();
+  if (memo && memo->entries.empty()) memo = nullptr;
+  const bool priced = memo && memo->Reprice(_bet_index);
+  std::int32_t cherryPart = 0;
+  if (memo && memo->cherries) {
+    for (std::size_t r = 0; r < 3; ++r) cherryPart += (FirstCherryRow(window[r]) + 1) * memo->cherryStride[r];
+  }
   // Local copies: the line writes below go through pointers the compiler cannot tell apart
   // from these.
   const int* rows[3] = {window[0].data(), window[1].data(), window[2].data()};
