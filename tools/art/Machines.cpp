@@ -261,10 +261,12 @@ void DrawPayTableGround(cairo_t* cr, double w, double h, const MachineTheme& t) 
   RoundedRect(cr, bw / 2, bw / 2, w - bw, h - bw, s * 0.06);
   VerticalGradient(cr, 0, h, Shade(t.main, 0.1), t.dark, Shade(t.dark, -0.4));
   FillAndOutline(cr, t.accent, bw);
-  // A title band and faint row bands for the lines written over it.
+  // A title band and faint row bands for the lines written over it. The band is dark inside a
+  // rim of the theme's accent, as the lobby icon's name band, so the white caption reads on
+  // every theme (light accents such as silver or pale gold would swallow it).
   RoundedRect(cr, w * 0.06, h * 0.03, w * 0.88, h * 0.09, s * 0.04);
-  VerticalGradient(cr, h * 0.03, h * 0.12, Shade(t.accent, 0.3), t.accent, Shade(t.accent, -0.4));
-  FillAndOutline(cr, Shade(t.dark, -0.5), bw * 0.4);
+  VerticalGradient(cr, h * 0.03, h * 0.12, Shade(t.dark, 0.1), t.dark, Shade(t.dark, -0.5));
+  FillAndOutline(cr, t.accent, bw * 0.6);
   for (int i = 0; i < 10; ++i) {
     const double y = h * (0.15 + i * 0.083);
     RoundedRect(cr, w * 0.05, y, w * 0.9, h * 0.07, s * 0.02);
