@@ -197,6 +197,10 @@ class Game {
     Types kind = Types::none;
     int markers[3] = {-1, -1, -1};
   };
+  [[gnu::noinline]] bool PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
+                                          std::vector<std::vector<int>>& markers, std::int64_t& machineWin,
+                                          const std::vector<std::vector<int>>& window,
+                                          const std::vector<int>& nudgeList);
   // Prices a line whose price is not current (from the memo's outcome when remembered, else
   // by the rules) and keeps the price when `priced`. Throws as GetWin does.
   LinePrice PriceLine(LineMemo* memo, const WinRules::LineInput& in, std::size_t index, bool remembered,

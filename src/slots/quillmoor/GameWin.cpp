@@ -448,29 +448,13 @@ Game::LinePrice Game::PriceLine(LineMemo* memo, const LineInput& in, std::size_t
   return result;
 }
 
-void Game::GetWin(int machine) {
-  const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
-  const auto m = static_cast<std::size_t>(machine);
-  // The machine index is checked against every array at once (one branch).
-  if ((m >= win_payline.size()) | (m >= win_type.size()) | (m >= win_position.size()) |
-      (m >= win_machine.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size())) {
-    throw std::out_of_range("Game: no machine " + std::to_string(machine));
-  }
-  std::vector<std::int64_t>& lineWins = win_payline[m];
-  std::vector<Types>& kinds = win_type[m];
-  std::vector<std::vector<int>>& markers = win_position[m];
-  std::int64_t& machineWin = win_machine[m];
-  const std::vector<std::vector<int>>& window = reel_item[m];
-  const std::vector<int>& nudgeList = reel_adjust[m];
-  if (window.size() < 3 || nudgeList.size() < 3) {
-    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no window");
-  }
-
-  // One line whose price is current, the every-draw case of the single-line themes: read
-  // straight from the memo, without setting up the walk.
+// GetWin's one current line (see there); false when the line is not current or not one.
+bool Game::PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
+                            std::vector<std::vector<int>>& markers, std::int64_t& machineWin,
+                            const std::vector<std::vector<int>>& window, const std::vector<int>& nudgeList) {
   LineMemo* const current = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
-  if (lines == 1 && current && !current->entries.empty() && current->pricedBet == _bet_index &&
-      _bet_index >= 0 && lineWins.size() == 1 && kinds.size() == 1 && markers.size() == 1 &&
+  if (current && !current->entries.empty() && current->pricedBet == _bet_index && _bet_index >= 0 &&
+      lineWins.size() == 1 && kinds.size() == 1 && markers.size() == 1 &&
       !(_theme == Theme::american && vantor::Debug::IsHeard())) {
     LineMemo* const memo = current;
     const std::array<int, 3>& line = paylines[0];
@@ -504,12 +488,37 @@ void Game::GetWin(int machine) {
             lineMarkers[2] = price.markers[2];
             machineWin = price.win;
             win_type_name = std::min(win_type_name, kind);
-            return;
+            return true;
           }
         }
       }
     }
   }
+  return false;
+}
+
+void Game::GetWin(int machine) {
+  const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
+  const auto m = static_cast<std::size_t>(machine);
+  // The machine index is checked against every array at once (one branch).
+  if ((m >= win_payline.size()) | (m >= win_type.size()) | (m >= win_position.size()) |
+      (m >= win_machine.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size())) {
+    throw std::out_of_range("Game: no machine " + std::to_string(machine));
+  }
+  std::vector<std::int64_t>& lineWins = win_payline[m];
+  std::vector<Types>& kinds = win_type[m];
+  std::vector<std::vector<int>>& markers = win_position[m];
+  std::int64_t& machineWin = win_machine[m];
+  const std::vector<std::vector<int>>& window = reel_item[m];
+  const std::vector<int>& nudgeList = reel_adjust[m];
+  if (window.size() < 3 || nudgeList.size() < 3) {
+    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no window");
+  }
+
+  // One line whose price is current, the every-draw case of the single-line themes: read
+  // straight from the memo, without setting up the walk (in a function of its own, so the
+  // walk below keeps the code it has without it).
+  if (lines == 1 && PriceCurrentLine(lineWins, kinds, markers, machineWin, window, nudgeList)) return;
 
   // Every entry is written below; only a change of line count resizes.
   const auto lineCount = static_cast<std::size_t>(lines);
