@@ -1,8 +1,8 @@
 // Every button's label reads on one line inside its button, as the window draws it: measured
 // with the window's own font at the size the window gives the label (the phone's screen at
 // full size, a 1280x720 window, the README's 360x640; small fonts are wider for their size),
-// on the screens a player meets first (the lobby, each kind of machine cabinet, the store, the
-// VIP panel, the settings). A label wider than its button runs past the picture's edge or
+// on the screens a player meets first (the lobby, the settings, the quit dialog, each kind of
+// machine cabinet and its pay table, the store, the VIP panel). A label wider than its button runs past the picture's edge or
 // breaks into lines the button cannot hold.
 #include <gtest/gtest.h>
 
@@ -128,6 +128,12 @@ TEST_F(ButtonLabelsTest, EveryButtonsLabelFitsItsButtonOnOneLine) {
   for (auto& b : Overflowing("settings")) bad.push_back(b);
   ASSERT_TRUE(Click("GameSetUI/Content/Close"));
   driver().RunFor(1.5);
+  driver().BackKey();
+  ASSERT_TRUE(driver().RunUntil([] { return Shown("QuitUI") != nullptr; }, 3));
+  driver().RunFor(1);
+  for (auto& b : Overflowing("quit dialog")) bad.push_back(b);
+  ASSERT_TRUE(Click("QuitUI/Content/No"));
+  driver().RunFor(1.5);
 
   // The three cabinets: the three-reel machines, Big Bonus with its bonus reel, and the
   // four windows of Triple Times Four.
@@ -137,6 +143,11 @@ TEST_F(ButtonLabelsTest, EveryButtonsLabelFitsItsButtonOnOneLine) {
     ASSERT_TRUE(OpenMachine(index)) << machine;
     ASSERT_TRUE(RunUntilShown(machine)) << machine;
     for (auto& b : Overflowing(machine)) bad.push_back(b);
+    ASSERT_TRUE(Click(machine + "/Content/QuillmoorBetUI/PayTableBtn"));
+    driver().RunFor(2);
+    for (auto& b : Overflowing(machine + " pay table")) bad.push_back(b);
+    ASSERT_TRUE(Click("PayoutUI/Content/CloseButton"));
+    driver().RunFor(2);
     if (machine == "QuillmoorGameMain") {
       ASSERT_TRUE(Click(machine + "/TopBar/Coin/CoinAdd"));
       driver().RunFor(1.5);
