@@ -303,9 +303,11 @@ void DrawLobbyIcon(cairo_t* cr, double w, double h, const MachineTheme& t) {
   RoundedRect(cr, w * 0.07, h * 0.72, w * 0.86, h * 0.2, s * 0.06);
   VerticalGradient(cr, h * 0.72, h * 0.92, Shade(t.dark, 0.1), t.dark, Shade(t.dark, -0.5));
   FillAndOutline(cr, t.accent, bw * 0.6);
+  // The name in a light tint of the accent: a deep accent (American Sevens' red, Red White
+  // Blue's blue) at full strength hardly shows on the dark band.
   TextStyle name;
-  name.top = Shade(t.accent, 0.7);
-  name.bottom = t.accent;
+  name.top = Shade(t.accent, 0.85);
+  name.bottom = Shade(t.accent, 0.45);
   name.outline = Hex("#000000");
   name.outlineWidth = 0.05;
   FittedText(cr, t.name, w / 2, h * 0.82, w * 0.78, h * 0.12, name);
