@@ -75,6 +75,17 @@ class MachinePanelTest : public platformtest::PlatformTest {
     return lobby ? lobby->GetComponent<LevelMapUICtrl>() : nullptr;
   }
 
+  // How many machines the lobby lists (0 when it does not open), with the lobby closed again
+  // so that each machine can then be opened from a fresh lobby.
+  size_t LobbyMachineCount() {
+    LevelMapUICtrl* lobby = OpenLobby();
+    if (!lobby) return 0;
+    const size_t machines = lobby->configs.size();
+    CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
+    driver().Step(1);
+    return machines;
+  }
+
   // Taps machine item `index` of the lobby and waits for the lobby to go: the machine panel.
   Node* OpenMachine(size_t index) {
     LevelMapUICtrl* lobby = OpenLobby();

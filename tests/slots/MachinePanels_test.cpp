@@ -60,12 +60,8 @@ std::vector<std::string> Window(SlotReelSpinner* spinner) {
 class MachinePanelsTest : public MachinePanelTest {};
 
 TEST_F(MachinePanelsTest, EveryMachineOfTheListOpensSpinsAndGoesBack) {
-  LevelMapUICtrl* lobby = OpenLobby();
-  ASSERT_NE(lobby, nullptr);
-  const size_t machines = lobby->configs.size();
+  const size_t machines = LobbyMachineCount();
   ASSERT_EQ(machines, 14u);
-  CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
-  driver().Step(1);
 
   for (size_t i = 0; i < machines; ++i) {
     vantor::testing::LogCapture log;

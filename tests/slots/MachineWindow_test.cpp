@@ -75,12 +75,8 @@ class MachineWindowTest : public MachinePanelTest {
 };
 
 TEST_F(MachineWindowTest, EveryMachineScreenIsDrawnWithItsSymbolsAndASpinChangesTheReels) {
-  LevelMapUICtrl* lobby = OpenLobby();
-  ASSERT_NE(lobby, nullptr);
-  const size_t machines = lobby->configs.size();
+  const size_t machines = LobbyMachineCount();
   ASSERT_EQ(machines, 14u);
-  CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
-  driver().Step(1);
 
   int samePairs = 0, differentPairs = 0;
   for (size_t i = 0; i < machines; ++i) {

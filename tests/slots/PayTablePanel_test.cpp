@@ -107,11 +107,7 @@ TEST_F(PayTablePanelTest, EveryMachineListsItsOwnPaysInTheNamesItsReelsShow) {
       {"Two WILD", 1},                        // triple9
       {"CHERRY · CHERRY · CHERRY", 10},       // triplex4
   };
-  LevelMapUICtrl* lobby = OpenLobby();
-  ASSERT_NE(lobby, nullptr);
-  ASSERT_EQ(lobby->configs.size(), rows.size());
-  CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
-  driver().Step(1);
+  ASSERT_EQ(LobbyMachineCount(), rows.size());
 
   for (size_t i = 0; i < rows.size(); ++i) {
     vantor::testing::LogCapture log;
