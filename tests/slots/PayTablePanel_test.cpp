@@ -2,6 +2,7 @@
 // it: the texts under the panel list each pay of the machine's own theme, in the names its
 // reels show, at the machine's line bet, a page at a time; the amounts follow the line bet;
 // the window's draw list holds the same rows over the pay-table picture.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -15,6 +16,7 @@
 #include "slots/quillmoor/QLMPayoutUICtrl.h"
 #include "uitoolkit/NumberExtention.h"
 #include "vantor/front/DrawList.h"
+#include "vantor/front/WindowFrontRenderer.h"
 #include "vantor/ui/Graphic.h"
 
 namespace machine_panels {
@@ -152,6 +154,96 @@ TEST_F(PayTablePanelTest, EveryMachineListsItsOwnPaysInTheNamesItsReelsShow) {
     driver().Step(1);
     CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
     driver().Step(1);
+  }
+}
+
+// The height in pixels of `text` wrapped at `width` by the window's font, or -1 without a font.
+int WrappedHeight(const std::string& text, int px, int width) {
+  if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+  TTF_Font* font = TTF_OpenFont(vantor::WindowRenderer::FontPath().c_str(), px);
+  if (!font) return -1;
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(width));
+  const int h = s ? s->h : -1;
+  if (s) SDL_FreeSurface(s);
+  TTF_CloseFont(font);
+  return h;
+}
+
+vantor::Rect WorldRect(Node* node) {
+  vantor::Vector3 c[4];
+  node->GetWorldCorners(c);
+  return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+TEST_F(PayTablePanelTest, EveryRuleRowHoldsItsWrappedLinesAndNoRowsOverlap) {
+  ASSERT_NE(vantor::WindowRenderer::FontPath(), "") << "the window's font is needed to measure the rows";
+  size_t tallRules = 0;
+  for (size_t i = 0; i < LobbyMachineCount(); ++i) {
+    ASSERT_NE(OpenMachine(i), nullptr);
+    SCOPED_TRACE("machine " + QuillmoorGameMain::LevelConfig->MachineId);
+    QLMPayoutUICtrl* popup = OpenPayTable();
+    ASSERT_NE(popup, nullptr);
+    driver().RunFor(0.6);  // the opening clip has grown the content to its size
+    const float scale = Find(std::string(kPopup) + "/Content")->localScale().y;
+    ASSERT_NEAR(scale, 1.0f, 1e-3f);
+    for (int page = 0; page < popup->PageCount(); ++page) {
+      popup->ShowPage(page);
+      driver().Step(1);
+      Node* list = Find(std::string(kPopup) + "/Content/Lines");
+      ASSERT_NE(list, nullptr);
+      const vantor::Rect area = WorldRect(list);
+      std::vector<Node*> shown;
+      for (Node* child : list->children()) {
+        if (child->activeInHierarchy()) shown.push_back(child);
+      }
+      ASSERT_FALSE(shown.empty());
+      EXPECT_LE(shown.size(), static_cast<size_t>(QLMPayoutUICtrl::kLinesPerPage));
+      std::sort(shown.begin(), shown.end(),
+                [](Node* a, Node* b) { return a->anchoredPosition().y > b->anchoredPosition().y; });
+      float above = area.yMax() + 0.5f;
+      for (Node* line : shown) {
+        const vantor::Rect row = WorldRect(line);
+        EXPECT_LE(row.yMax(), above) << "a row runs into the one above it, page " << page + 1;
+        EXPECT_GE(row.y, area.y - 0.5f) << "a row runs out of the list, page " << page + 1;
+        above = row.y + 0.5f;
+        Node* rule = line->Find("Rule");
+        if (!rule || !rule->activeInHierarchy()) continue;
+        auto* text = rule->GetComponent<vantor::Text>();
+        const vantor::Rect box = WorldRect(rule);
+        const int h = WrappedHeight(text->text, text->fontSize, static_cast<int>(box.width));
+        ASSERT_GT(h, 0);
+        EXPECT_LE(static_cast<float>(h), box.height) << text->text;
+        EXPECT_LE(box.height, row.height + 0.5f) << text->text;
+        if (h > text->fontSize * 2) ++tallRules;
+      }
+    }
+    ClosePayTable();
+    ASSERT_TRUE(PressBack());
+    driver().Step(1);
+    CFramework::UIManager::I()->Close(UITypeDefine::LevelMapUI, true, true);
+    driver().Step(1);
+  }
+  EXPECT_GT(tallRules, 0u) << "some rules wrap, so the rows were measured with more than one line";
+}
+
+TEST(PayTableRuleLines, WrappedLinesCountsWordsAtTheRowsWidth) {
+  struct Case {
+    std::string text;
+    float width;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"", 800, 1},
+      {"No wilds: every combination pays as shown.", 800, 1},
+      {std::string(60, 'a'), 800, 1},
+      {std::string(80, 'a'), 800, 2},                  // one long word breaks where the line ends
+      {"aaaa aaaa aaaa", 5 * 20 * 0.62f + 1, 3},       // a word that does not fit starts a line
+      {"first\nsecond", 800, 2},
+      {"· · ·", 3 * 20 * 0.62f + 1, 2},  // "·" counts as one letter
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QLMPayoutUICtrl::WrappedLines(c.text, c.width, 20), c.lines) << c.text;
   }
 }
 

@@ -128,9 +128,85 @@ void QLMPayoutUICtrl::Refresh() {
   ShowPage(page_);
 }
 
-int QLMPayoutUICtrl::PageCount() const {
-  return std::max<int>(1, static_cast<int>((entries_.size() + kLinesPerPage - 1) / kLinesPerPage));
+int QLMPayoutUICtrl::WrappedLines(const std::string& text, float width, int fontSize) {
+  // DejaVu Sans's capitals and wide letters run to about 0.7 of the font size; most text
+  // averages near 0.55, so 0.62 overestimates a line's letters a little, never by a word.
+  const float letter = std::max(1.0f, static_cast<float>(fontSize) * 0.62f);
+  const size_t perLine = std::max<size_t>(1, static_cast<size_t>(width / letter));
+  int lines = 1;
+  size_t used = 0;  // letters on the current line
+  size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\n') {
+      ++lines;
+      used = 0;
+      ++at;
+      continue;
+    }
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    size_t letters = 0;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\n') {
+      // Count code points, not bytes: the names carry "·" and "×".
+      if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) ++letters;
+      ++end;
+    }
+    const size_t need = used == 0 ? letters : used + 1 + letters;
+    if (used > 0 && need > perLine) {
+      ++lines;
+      used = letters;
+    } else {
+      used = need;
+    }
+    // A word longer than a line breaks over as many lines as it fills.
+    while (used > perLine) {
+      ++lines;
+      used -= perLine;
+    }
+    at = end;
+  }
+  return lines;
 }
+
+void QLMPayoutUICtrl::LayPages() {
+  const float row = _lineTemplate ? _lineTemplate->sizeDelta().y : 56.0f;
+  Node* ruleNode = _lineTemplate ? _lineTemplate->Find("Rule") : nullptr;
+  const auto* ruleText = ruleNode ? ruleNode->GetComponent<vantor::Text>() : nullptr;
+  const int fontSize = ruleText ? ruleText->fontSize : 20;
+  const float ruleWidth = ruleNode ? ruleNode->sizeDelta().x : 800.0f;
+  // A wrapped rule's lines, one line skip each (the font's height and a little leading), with
+  // a margin above and below so it stays clear of its neighbours; never shorter than a line.
+  const float skip = static_cast<float>(fontSize) * 1.2f * (ruleText ? std::max(1.0f, ruleText->lineSpacing) : 1.0f);
+  const float margin = static_cast<float>(fontSize) * 0.8f;
+  for (Entry& entry : entries_) {
+    const int lines = entry.rule.empty() ? 1 : WrappedLines(entry.rule, ruleWidth, fontSize);
+    entry.height = lines == 1 ? row : std::max(row, skip * static_cast<float>(lines) + margin);
+  }
+  // A page holds as many rows as fit from the first line's top to the bottom of the list
+  // (14 single lines at most).
+  float budget = row * static_cast<float>(kLinesPerPage);
+  if (_lines && _lineTemplate) {
+    const float top = _lineTemplate->anchoredPosition().y + row / 2;
+    budget = std::max(budget, top + _lines->sizeDelta().y / 2);
+  }
+  pageStarts_.assign(1, 0);
+  float used = 0;
+  int count = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (count > 0 && (count == kLinesPerPage || used + entries_[i].height > budget + 0.5f)) {
+      pageStarts_.push_back(i);
+      used = 0;
+      count = 0;
+    }
+    used += entries_[i].height;
+    ++count;
+  }
+}
+
+int QLMPayoutUICtrl::PageCount() const { return std::max<int>(1, static_cast<int>(pageStarts_.size())); }
 
 void QLMPayoutUICtrl::EnsureLines() {
   if (!lineNodes_.empty() || !_lineTemplate || !_lines) return;
@@ -146,13 +222,20 @@ void QLMPayoutUICtrl::EnsureLines() {
 
 void QLMPayoutUICtrl::ShowPage(int page) {
   EnsureLines();
+  LayPages();
   page_ = std::clamp(page, 0, PageCount() - 1);
-  const size_t start = static_cast<size_t>(page_) * kLinesPerPage;
+  const size_t start = pageStarts_[static_cast<size_t>(page_)];
+  const size_t end = static_cast<size_t>(page_) + 1 < pageStarts_.size() ? pageStarts_[static_cast<size_t>(page_) + 1]
+                                                                         : entries_.size();
+  // Rows stack down from the top of the first line's place, each as tall as its text needs.
+  const vantor::Vector2 first = _lineTemplate ? _lineTemplate->anchoredPosition() : vantor::Vector2{};
+  const vantor::Vector2 size = _lineTemplate ? _lineTemplate->sizeDelta() : vantor::Vector2{};
+  float top = first.y + size.y / 2;
   for (size_t i = 0; i < lineNodes_.size(); ++i) {
     Node* line = lineNodes_[i].Get();
     if (!line) continue;
     const size_t at = start + i;
-    if (at >= entries_.size()) {
+    if (at >= end) {
       line->SetActive(false);
       continue;
     }
@@ -160,6 +243,10 @@ void QLMPayoutUICtrl::ShowPage(int page) {
     SetText(line, "Combination", entry.combination);
     SetText(line, "Pays", entry.pays);
     SetText(line, "Rule", entry.rule);
+    line->SetSizeDelta({size.x, entry.height});
+    line->SetAnchoredPosition({first.x, top - entry.height / 2});
+    if (Node* rule = line->Find("Rule")) rule->SetSizeDelta({rule->sizeDelta().x, entry.height});
+    top -= entry.height;
     line->SetActive(true);
   }
   // Paging only where there is more than one page.

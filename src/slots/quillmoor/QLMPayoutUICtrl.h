@@ -40,8 +40,14 @@ class QuillmoorPayOutUICtrl_Base : public vantor::Component {
 class QLMPayoutUICtrl : public QuillmoorPayOutUICtrl_Base {
  public:
   static constexpr float kCloseSeconds = 0.5f;
-  // Lines of a page: pays and rules together.
+  // Lines of a page: pays and rules together. A rule that wraps takes a taller row, so a page
+  // with long rules holds fewer.
   static constexpr int kLinesPerPage = 14;
+
+  // How many lines a text wraps to at a width, estimated from the font size alone: the window's
+  // font is not known here, so each letter is counted as wide as the font's wider letters, and
+  // a row given that many lines never holds more text than it shows.
+  static int WrappedLines(const std::string& text, float width, int fontSize);
 
   void OnCloseButtonClick() override;
 
@@ -67,11 +73,14 @@ class QLMPayoutUICtrl : public QuillmoorPayOutUICtrl_Base {
     std::string combination;  // a pay: its combination and what it pays
     std::string pays;
     std::string rule;  // or a rule
+    float height = 0;  // the row's height: one line, or what the rule's wrapped lines need
   };
 
   void FindListObjs();
   // The line nodes of a page, made from the template the first time.
   void EnsureLines();
+  // Splits the entries into pages by the rows' heights.
+  void LayPages();
 
   vantor::Ref<vantor::Text> _caption;
   vantor::Ref<vantor::Text> _betText;
@@ -84,6 +93,7 @@ class QLMPayoutUICtrl : public QuillmoorPayOutUICtrl_Base {
   PayTableList list_;
   std::vector<Entry> entries_;
   std::vector<vantor::Ref<vantor::Node>> lineNodes_;
+  std::vector<size_t> pageStarts_{0};  // the first entry of each page
   int page_ = 0;
 };
 
