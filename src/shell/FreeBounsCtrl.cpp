@@ -182,7 +182,9 @@ void FreeBounsCtrl::OnCollectClick() {
   if (IsCollectButton) {
     // Not ready yet: the player is told when it will be rather than nothing happening.
     if (!GetTimeIsArrive()) {
-      TipUIManagerCtrl::I()->ShowFlyText(node()->position(), "Free credits in " + LeftTimeText());
+      // Above the button, so its own label stays readable under the hint.
+      TipUIManagerCtrl* tip = TipUIManagerCtrl::I();
+      if (tip) tip->ShowFlyText(tip->FlyTextAbove(node()), "Free credits in " + LeftTimeText());
       return;
     }
     Collect();

@@ -120,6 +120,12 @@ class TipUIManagerCtrl : public TipManagerUICtrl_Base {
   // --- rising texts ---
   void ShowFlyText(vantor::Vector3 pos, const std::string& text, float moveheight, vantor::Node* container,
                    vantor::Node* prefab);
+  // Where a fly text starts so it is clear of what it tells about: just above `node`'s top edge,
+  // centred on it (it then rises away); or under `bar`'s bottom edge, below `node`, so far
+  // that after rising `moveheight` it stops just under the bar (for what sits at the top of
+  // the screen).
+  vantor::Vector3 FlyTextAbove(vantor::Node* node) const;
+  vantor::Vector3 FlyTextBelow(vantor::Node* node, vantor::Node* bar, float moveheight) const;
   void ShowFlyText(vantor::Vector3 pos, const std::string& text, vantor::Node* container = nullptr) {
     ShowFlyText(pos, text, 50, container, nullptr);
   }

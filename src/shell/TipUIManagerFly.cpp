@@ -15,6 +15,7 @@
 #include "vantor/tween/DOTween.h"
 #include "vantor/tween/TweenShortcuts.h"
 #include "vantor/ui/Canvas.h"
+#include "vantor/ui/RectTransform.h"
 
 using CFramework::AttachDataExtention;
 using CFramework::SchudleManger;
@@ -201,6 +202,40 @@ void TipUIManagerCtrl::ShowFlyText(Vector3 pos, const std::string& text, float m
   for (auto* label : copy->GetComponentsInChildren<vantor::Text>(true)) label->text = text;
   copy->SetLocalPosition(container->InverseTransformPoint(pos));
   RiseAndFade(copy, moveheight);
+}
+
+namespace {
+
+// The world height of one unit of `node`'s rect, from its corners (the canvas scales it).
+float WorldPerUnit(const Node* node) {
+  const float h = vantor::RectTransform::rect(*node).height;
+  Vector3 c[4];
+  node->GetWorldCorners(c);
+  const float world = c[1].y - c[0].y;
+  return h > 0 && world > 0 ? world / h : 1;
+}
+
+}  // namespace
+
+Vector3 TipUIManagerCtrl::FlyTextAbove(Node* over) const {
+  if (!over) return {};
+  Vector3 c[4];
+  over->GetWorldCorners(c);
+  const Node* text = _flyTipText.Get();
+  const float half = text ? vantor::RectTransform::rect(*text).height / 2 * WorldPerUnit(text) : 0;
+  return {(c[0].x + c[2].x) / 2, c[1].y + half, over->position().z};
+}
+
+Vector3 TipUIManagerCtrl::FlyTextBelow(Node* below, Node* bar, float moveheight) const {
+  if (!below) return {};
+  if (!bar) bar = below;
+  Vector3 c[4];
+  bar->GetWorldCorners(c);
+  const Node* text = _flyTipText.Get();
+  const float unit = text ? WorldPerUnit(text) : 1;
+  const float half = text ? vantor::RectTransform::rect(*text).height / 2 * unit : 0;
+  const Vector3 at = below->position();
+  return {at.x, c[0].y - half - moveheight * unit, at.z};
 }
 
 void TipUIManagerCtrl::ShowFlyIconText(Vector3 pos, const std::shared_ptr<vantor::Sprite>& sprite,

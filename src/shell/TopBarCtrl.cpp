@@ -119,12 +119,18 @@ void TopBarCtrl::OnPlayerDataChange(int code, ClientServerLib::Object payload) {
   int64_t diff = change->B - change->A;
   std::string fly = diff > 0 ? "+" + Money(diff) : Money(diff);
   vantor::Ref<vantor::Text> ref(text);
-  UICommonFunction::LerpNumberText(text, change->A, change->B, kCountSeconds, Money, [ref, fly] {
+  vantor::Ref<vantor::Node> bar(node());
+  UICommonFunction::LerpNumberText(text, change->A, change->B, kCountSeconds, Money, [ref, bar, fly] {
     if (!ref) return;
+    // The bar is at the top of the screen: the change rises up to just under its count rather
+    // than out of the screen.
+    TipUIManagerCtrl* tip = TipUIManagerCtrl::I();
+    const vantor::Vector3 start =
+        tip ? tip->FlyTextBelow(ref->node(), bar.Get(), kFlyTextRise) : ref->node()->position();
     if (ShowFlyText) {
-      ShowFlyText(fly, ref->node()->position(), kFlyTextRise);
-    } else {
-      TipUIManagerCtrl::I()->ShowFlyText(ref->node()->position(), fly, kFlyTextRise, nullptr, nullptr);
+      ShowFlyText(fly, start, kFlyTextRise);
+    } else if (tip) {
+      tip->ShowFlyText(start, fly, kFlyTextRise, nullptr, nullptr);
     }
   });
 }
