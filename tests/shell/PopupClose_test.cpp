@@ -18,9 +18,7 @@ using vantor::Node;
 class PopupCloseTest : public GameScenarioTest {};
 
 vantor::Rect WorldRect(const Node* node) {
-  vantor::Vector3 c[4];
-  node->GetWorldCorners(c);
-  return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+  return vantor::RectTransform::WorldBounds(*node);
 }
 
 TEST_F(PopupCloseTest, TheWelcomeCloseIsAButtonPictureInsideItsFrame) {

@@ -18,6 +18,7 @@
 #include "vantor/front/DrawList.h"
 #include "vantor/front/WindowFrontRenderer.h"
 #include "vantor/ui/Graphic.h"
+#include "vantor/ui/RectTransform.h"
 
 namespace machine_panels {
 namespace {
@@ -171,9 +172,7 @@ int WrappedHeight(const std::string& text, int px, int width) {
 }
 
 vantor::Rect WorldRect(Node* node) {
-  vantor::Vector3 c[4];
-  node->GetWorldCorners(c);
-  return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+  return vantor::RectTransform::WorldBounds(*node);
 }
 
 TEST_F(PayTablePanelTest, EveryRuleRowHoldsItsWrappedLinesAndNoRowsOverlap) {

@@ -11,6 +11,7 @@
 #include "vantor/core/World.h"
 #include "vantor/front/ScreenText.h"
 #include "vantor/ui/Canvas.h"
+#include "vantor/ui/RectTransform.h"
 
 namespace vantor {
 
@@ -19,16 +20,7 @@ namespace {
 constexpr float kAlphaGone = 1.0f / 512;
 
 Rect Bounds(const Node& node) {
-  Vector3 c[4];
-  node.GetWorldCorners(c);
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const Vector3& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  return RectTransform::WorldBounds(node);
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {

@@ -1,5 +1,7 @@
 #include "vantor/ui/RectTransform.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 Rect RectTransform::rect(const Node& node) {
@@ -26,6 +28,19 @@ Vector3 RectTransform::WorldCenter(const Node& node) {
   Vector3 c[4];
   node.GetWorldCorners(c);
   return (c[0] + c[2]) * 0.5f;
+}
+
+Rect RectTransform::WorldBounds(const Node& node) {
+  Vector3 c[4];
+  node.GetWorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vector3& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void RectTransform::Stretch(Node& node) {

@@ -32,6 +32,8 @@ class RectTransform {
   static void SetSizeWithCurrentAnchors(Node& node, Axis axis, float size);
   // The rect's centre in world space.
   static Vector3 WorldCenter(const Node& node);
+  // The smallest upright rect in world space that holds the node's rect (rotated or not).
+  static Rect WorldBounds(const Node& node);
   // Stretches the node over its parent.
   static void Stretch(Node& node);
 };
