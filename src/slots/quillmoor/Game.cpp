@@ -214,6 +214,7 @@ void Game::SetTheme(Theme theme) {
   MACHINE = 1;
 
   for (int r = 0; r < 3; ++r) REEL[r].assign(tables->reels[r].begin(), tables->reels[r].end());
+  MakeStripViews();
   PAYOUT.assign(tables->payout.begin(), tables->payout.end());
   BONUS.assign(tables->bonus.begin(), tables->bonus.end());
   PAYLINES = tables->paylines;
@@ -297,21 +298,26 @@ void Game::GetItem(int machine, int reel) {
 }
 
 Game::ReelRefs Game::MachineReels(int machine) {
+  // Every draw starts here: the arrays are checked in as few branches as they can be.
   const auto m = static_cast<std::size_t>(machine);
-  std::vector<int>& stops = reel_index.at(m);
-  std::vector<std::vector<int>>& window = reel_item.at(m);
-  std::vector<int>& nudges = reel_adjust.at(m);
-  if (stops.size() < 3 || window.size() < 3 || nudges.size() < 3 || REEL.size() < 3) {
+  if ((m >= reel_index.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size()) | (REEL.size() < 3)) {
     throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
   }
-  ReelRefs refs{};
+  std::vector<int>& stops = reel_index[m];
+  std::vector<std::vector<int>>& window = reel_item[m];
+  std::vector<int>& nudges = reel_adjust[m];
+  if ((stops.size() < 3) | (window.size() < 3) | (nudges.size() < 3)) {
+    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
+  }
+  ReelRefs refs;
   refs.stops = stops.data();
   refs.nudges = nudges.data();
   for (int r = 0; r < 3; ++r) {
     const std::vector<int>& strip = REEL[static_cast<std::size_t>(r)];
     if (strip.empty()) ThrowNoStrip(r);
     std::vector<int>& rows = window[static_cast<std::size_t>(r)];
-    if (rows.size() != 3) rows.resize(3);
+    if (rows.size() != 3) [[unlikely]]
+      rows.resize(3);
     refs.rows[r] = rows.data();
     refs.strips[r] = strip.data();
     refs.lengths[r] = static_cast<int>(strip.size());
@@ -324,6 +330,35 @@ void Game::BuildReel(const ReelRefs& reels, int reel) {
   const int length = reels.lengths[reel];
   if (stop < 0 || stop >= length) ThrowStopOutside(stop, reel);
   FillReel(reels.strips[reel], length, stop, reels.rows[reel], reels.nudges[reel]);
+}
+
+void Game::MakeStripViews() {
+  for (std::size_t r = 0; r < stripViews_.size(); ++r) {
+    StripView& view = stripViews_[r];
+    view.stops.clear();
+    view.strip = nullptr;
+    view.length = 0;
+    if (r >= REEL.size() || REEL[r].empty()) continue;
+    const std::vector<int>& strip = REEL[r];
+    const int length = static_cast<int>(strip.size());
+    view.stops.resize(strip.size());
+    std::vector<std::array<int, 5>> runs;  // the five places of each view so far
+    for (int stop = 0; stop < length; ++stop) {
+      StopView& shown = view.stops[static_cast<std::size_t>(stop)];
+      int nudge = 0;
+      FillReel(strip.data(), length, stop, shown.rows, nudge);
+      shown.nudge = static_cast<std::int8_t>(nudge);
+      std::array<int, 5> run{};
+      for (int k = 0; k < 5; ++k) run[static_cast<std::size_t>(k)] = strip[Wrap(stop - 2 + k, length)];
+      auto found = std::find(runs.begin(), runs.end(), run);
+      if (found == runs.end()) found = runs.insert(runs.end(), run);
+      const auto index = found - runs.begin();
+      shown.view = index <= INT16_MAX ? static_cast<std::int16_t>(index) : std::int16_t{-1};
+    }
+    view.strip = strip.data();
+    view.length = strip.size();
+    view.views = static_cast<int>(runs.size());
+  }
 }
 
 std::vector<std::array<int, 3>> Game::GetPayLines() const {

@@ -199,8 +199,7 @@ class Game {
   };
   [[gnu::noinline]] bool PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
                                           std::vector<std::vector<int>>& markers, std::int64_t& machineWin,
-                                          const std::vector<std::vector<int>>& window,
-                                          const std::vector<int>& nudgeList);
+                                          const int* const rows[3], const int rowCounts[3], const int nudges[3]);
   // Prices a line whose price is not current (from the memo's outcome when remembered, else
   // by the rules) and keeps the price when `priced`. Throws as GetWin does.
   LinePrice PriceLine(LineMemo* memo, const WinRules::LineInput& in, std::size_t index, bool remembered,
@@ -218,6 +217,33 @@ class Game {
   ReelRefs MachineReels(int machine);
   // GetItem on checked arrays.
   void BuildReel(const ReelRefs& reels, int reel);
+
+  // The strips as a draw reads them, made from REEL when the theme is set: per stop its three
+  // rows, its nudge and its view: stops of one view show the same five places around the stop
+  // (the rows and what a nudge brings onto a line), so every line reads the same there. Read
+  // only while REEL's strips are the buffers and lengths they were made from; REEL is the
+  // theme's and is written by SetTheme only.
+  struct StopView {
+    int rows[3];
+    std::int16_t view;
+    std::int8_t nudge;
+  };
+  struct StripView {
+    std::vector<StopView> stops;
+    const int* strip = nullptr;
+    std::size_t length = 0;
+    int views = 0;
+  };
+  std::array<StripView, 3> stripViews_;
+  void MakeStripViews();
+  // Builds the drawn stops' reels (BuildReel's result) and their views (-1: none).
+  void ShowDrawnStops(const ReelRefs& reels, int views[3]);
+  // Prices the window just drawn from what ShowDrawnStops wrote when its price is current for
+  // this pricing; false leaves it to GetWin, and KeepDrawnPrice then keeps what GetWin found
+  // for the next draw of the same views.
+  bool PriceDrawn(int machine, const ReelRefs& reels, const int views[3]);
+  void KeepDrawnPrice(int machine);
+  void* pendingDrawnPrice_ = nullptr;  // the memo's place for the window PriceDrawn missed
   // Writes a counter through the store's slot for its key once the store has one.
   void SaveCount(const std::string& key, int& slot, int value);
 
@@ -236,8 +262,9 @@ class Game {
   void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>
   void DrawBigbonusStops(R& rnd, const ReelRefs& reels, int c);
+  // True when it moved a reel.
   template <class R>
-  void CorrectDeluxe(R& rnd, int machine, int c);
+  bool CorrectDeluxe(R& rnd, int machine, int c);
   template <class R>
   void CorrectAfterWin(R& rnd, int machine, int c);
   void GroupIdenticalWins();
@@ -253,6 +280,8 @@ class Game {
   std::string themeCountKey_;  // ThemeSpinCountKey(), kept for the save after every spin
   int globalCountSlot_ = -1;   // the store's slots for the two keys, once it has them
   int themeCountSlot_ = -1;
+  std::int64_t lastLineBet_ = -1;  // the last line bet asked for and its index in BET
+  int lastBetIndex_ = -1;
 };
 
 // The member name of a theme ("x5", "bigbonus", ...); a value that names no member gives its

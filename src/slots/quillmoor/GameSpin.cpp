@@ -2,11 +2,13 @@
 // mathematics (a scripted range replays a spin exactly), so every draw below is made only
 // where its condition is reached, in the order written.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/GameMemo.h"
 #include "slots/quillmoor/GameRandom.h"
 #include "slots/quillmoor/QLMReelItem.h"
 #include "vantor/core/Debug.h"
@@ -61,7 +63,12 @@ void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
   // Refuse a bet the pay arithmetic cannot price before anything moves, so a bad request
   // neither advances the lucky timer nor the counters. The full 64-bit value is compared: a
   // bet that only agrees with BET in its low 32 bits is not a bet of BET.
-  const int betIndex = BetIndexOf(lineBet);
+  // The flow asks for the same line bet spin after spin: its index is looked up once.
+  if (lineBet != lastLineBet_) {
+    lastBetIndex_ = BetIndexOf(lineBet);
+    lastLineBet_ = lineBet;
+  }
+  const int betIndex = lastBetIndex_;
   if (betIndex < 0) {
     throw std::out_of_range("Game: the line bet " + std::to_string(lineBet) + " is not one of BET");
   }
@@ -71,6 +78,124 @@ void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
     HookSource hook{this};
     Draw(hook, betIndex, coinCount);
   }
+}
+
+// The drawn stops' reels through the strips' views (what BuildReel would write) and the stops'
+// views; -1 views when REEL no longer holds the strips the views were made from.
+inline void Game::ShowDrawnStops(const ReelRefs& reels, int views[3]) {
+  // The three views are read before anything is written, so no read waits on a write.
+  const StopView* shown[3];
+  bool viewed = true;
+  for (int r = 0; r < 3; ++r) {
+    const int stop = reels.stops[r];
+    const StripView& view = stripViews_[static_cast<std::size_t>(r)];
+    viewed = viewed && view.strip == reels.strips[r] && view.length == static_cast<std::size_t>(reels.lengths[r]) &&
+             static_cast<unsigned>(stop) < view.length;
+    shown[r] = viewed ? &view.stops[static_cast<std::size_t>(stop)] : nullptr;
+  }
+  if (!viewed) [[unlikely]] {
+    for (int r = 0; r < 3; ++r) {
+      BuildReel(reels, r);  // throws for a stop outside its strip
+      views[r] = -1;
+    }
+    return;
+  }
+  const StopView a = *shown[0], b = *shown[1], c = *shown[2];
+  int* rows0 = reels.rows[0];
+  int* rows1 = reels.rows[1];
+  int* rows2 = reels.rows[2];
+  rows0[0] = a.rows[0];
+  rows0[1] = a.rows[1];
+  rows0[2] = a.rows[2];
+  rows1[0] = b.rows[0];
+  rows1[1] = b.rows[1];
+  rows1[2] = b.rows[2];
+  rows2[0] = c.rows[0];
+  rows2[1] = c.rows[1];
+  rows2[2] = c.rows[2];
+  reels.nudges[0] = a.nudge;
+  reels.nudges[1] = b.nudge;
+  reels.nudges[2] = c.nudge;
+  views[0] = a.view;
+  views[1] = b.view;
+  views[2] = c.view;
+}
+
+// GetWin's result for the window ShowDrawnStops just wrote, from the memo, when the memo has it
+// for this pricing (the same checks as GetWin's own remembered lines and windows).
+inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views[3]) {
+  pendingDrawnPrice_ = nullptr;
+  LineMemo* const memo = lineMemo_.get();
+  const auto m = static_cast<std::size_t>(machine);
+  if (!memo || memo->theme != _theme || memo->entries.empty() ||
+      (m >= win_payline.size()) | (m >= win_type.size()) | (m >= win_position.size()) | (m >= win_machine.size()))
+    return false;
+  const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
+  std::vector<std::int64_t>& lineWins = win_payline[m];
+  std::vector<Types>& kinds = win_type[m];
+  std::vector<std::vector<int>>& markers = win_position[m];
+  const auto lineCount = static_cast<std::size_t>(lines);
+  if ((lineWins.size() != lineCount) | (kinds.size() != lineCount) | (markers.size() != lineCount)) return false;
+
+  if (lines == 1) {
+    if ((memo->pricedBet != _bet_index) | (_bet_index < 0) ||
+        (_theme == Theme::american && vantor::Debug::IsHeard()))
+      return false;
+    const std::array<int, 3>& line = paylines[0];
+    const int shown0 = line[0] - reels.nudges[0], shown1 = line[1] - reels.nudges[1],
+              shown2 = line[2] - reels.nudges[2];
+    if ((static_cast<unsigned>(shown0) | static_cast<unsigned>(shown1) | static_cast<unsigned>(shown2)) >= 3u)
+      return false;
+    const auto id0 = static_cast<unsigned>(reels.rows[0][shown0]);
+    const auto id1 = static_cast<unsigned>(reels.rows[1][shown1]);
+    const auto id2 = static_cast<unsigned>(reels.rows[2][shown2]);
+    if ((id0 | id1 | id2) >= static_cast<unsigned>(LineMemo::kMaxId)) return false;
+    const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
+    if ((p0 | p1 | p2) < 0) return false;
+    std::int32_t cherries = 0;
+    if (memo->cherries) {
+      for (std::size_t r = 0; r < 3; ++r) cherries += (FirstCherryRow(reels.rows[r], 3) + 1) * memo->cherryStride[r];
+    }
+    const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherries)];
+    if (price.generation != memo->generation || price.payIndex >= PAYOUT.size() ||
+        std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]) != price.payBits ||
+        !((price.multiple == 0) | (price.multiple == MULTIPLE)))
+      return false;
+    const auto kind = static_cast<Types>(price.kind);
+    lineWins[0] = price.win;
+    kinds[0] = kind;
+    std::vector<int>& lineMarkers = markers[0];
+    if (lineMarkers.size() != 3) lineMarkers.resize(3);
+    lineMarkers[0] = price.markers[0];
+    lineMarkers[1] = price.markers[1];
+    lineMarkers[2] = price.markers[2];
+    win_machine[m] = price.win;
+    win_type_name = std::min(win_type_name, kind);
+    return true;
+  }
+
+  if (lines < 2 || (views[0] | views[1] | views[2]) < 0 ||
+      !memo->RepriceWindows(_bet_index, MULTIPLE, lines, PAYOUT, paylines))
+    return false;
+  const std::array<int, 3> counts{stripViews_[0].views, stripViews_[1].views, stripViews_[2].views};
+  if (memo->drawWindows.empty() || memo->drawViews != counts) {
+    memo->drawViews = counts;
+    memo->drawWindows.assign(static_cast<std::size_t>(counts[0]) * static_cast<std::size_t>(counts[1]) *
+                                 static_cast<std::size_t>(counts[2]),
+                             LineMemo::WindowPrice{});
+  }
+  LineMemo::WindowPrice& price =
+      memo->drawWindows[(static_cast<std::size_t>(views[0]) * static_cast<std::size_t>(counts[1]) +
+                         static_cast<std::size_t>(views[1])) *
+                            static_cast<std::size_t>(counts[2]) +
+                        static_cast<std::size_t>(views[2])];
+  if (price.generation != memo->windowGeneration) {
+    pendingDrawnPrice_ = &price;
+    return false;
+  }
+  CopyWindowPrice(win_type_name, price, lines, lineWins.data(), kinds.data(), markers.data(), win_machine[m],
+                  win_type_name);
+  return true;
 }
 
 template <class R>
@@ -87,10 +212,17 @@ void Game::Draw(R& rnd, int betIndex, std::int64_t coinCount) {
     const ReelRefs reels = MachineReels(m);
     for (int r = 0; r < 3; ++r) reels.stops[r] = rnd(0, reels.lengths[r]);
     DrawThemeStops(rnd, reels, c);
-    for (int r = 0; r < 3; ++r) BuildReel(reels, r);
-    if (_theme == Theme::deluxe) CorrectDeluxe(rnd, m, c);
-    GetWin(m);
-    CorrectAfterWin(rnd, m, c);
+    int views[3];
+    ShowDrawnStops(reels, views);
+    // A corrected window is priced the long way; a drawn one from its stops' views when the
+    // memo has its price, else the long way, and then kept for the next time.
+    if (_theme == Theme::deluxe && CorrectDeluxe(rnd, m, c)) {
+      GetWin(m);
+    } else if (!PriceDrawn(m, reels, views)) {
+      GetWin(m);
+      KeepDrawnPrice(m);
+    }
+    if (_theme == Theme::bigbonus || _theme == Theme::american || _theme == Theme::x10) CorrectAfterWin(rnd, m, c);
     if (MACHINE > 1 && win_machine[static_cast<std::size_t>(m)] > 0) identicals.push_back({m});
   }
   if (MACHINE > 1) GroupIdenticalWins();
@@ -318,10 +450,11 @@ void Game::MoveStop(int machine, int reel, int by) {
 }
 
 template <class R>
-void Game::CorrectDeluxe(R& rnd, int machine, int c) {
+bool Game::CorrectDeluxe(R& rnd, int machine, int c) {
   const auto& window = reel_item.at(static_cast<std::size_t>(machine));
   std::vector<int>& nudges = reel_adjust.at(static_cast<std::size_t>(machine));
 
+  bool moved = false;
   // Three family symbols on the middle row after the nudge: most of them are broken up.
   bool allFamilies = true;
   for (int r = 0; r < 3; ++r) allFamilies = allFamilies && window[r][1 - nudges[r]] >= 11;
@@ -332,6 +465,7 @@ void Game::CorrectDeluxe(R& rnd, int machine, int c) {
     const int d = n == 0 ? (window[k][1] % 10 == 1 ? 1 : -1) : -2 * n;
     nudges[k] = 0;
     MoveStop(machine, k, d);
+    moved = true;
   }
 
   // Three wilds of value 2 on the middle row (before any nudge): most move on one place.
@@ -339,7 +473,9 @@ void Game::CorrectDeluxe(R& rnd, int machine, int c) {
     const int k = rnd(0, 3);
     LogChangedReel(k);
     MoveStop(machine, k, 1);
+    moved = true;
   }
+  return moved;
 }
 
 template <class R>

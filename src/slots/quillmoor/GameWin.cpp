@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/GameMemo.h"
 #include "slots/quillmoor/GameWinRules.h"
 #include "vantor/core/Debug.h"
 
@@ -110,184 +111,38 @@ void LogAmericanLine(const std::array<int, 3>& symbols, const std::array<int, 3>
 
 }  // namespace
 
-// Line outcomes remembered by what the rules read: the line's three symbols, for x5 its line
-// (which scales its top award) and for wildcherry the row of the first cherry on each reel.
-// The multiple is not part of the key: the rules use it only as a factor, so an outcome keeps
-// "the multiple" in place of that factor and the price reads MULTIPLE when the line is priced.
-// Ids off a reel's strip, and outcomes that would not fit, are evaluated every time.
-struct Game::LineMemo {
-  static constexpr int kMaxId = 128;
-  static constexpr std::size_t kMaxEntries = 1 << 16;
-  // Two multiples no rule would meet otherwise: a factor equal to them is the multiple.
-  static constexpr int kProbeA = 1000003;
-  static constexpr int kProbeB = 1000033;
-
-  enum State : std::uint8_t { kUnknown = 0, kKnown = 1, kDirect = 2 };
-  struct Entry {
-    State state;
-    std::int8_t k;  // -1: no win
-    std::int8_t kind;
-    bool withFactors;
-    std::int8_t lineFactor;
-    std::int8_t markers[3];
-    std::int8_t factors[3];  // 0: MULTIPLE, else the factor itself
-  };
-
-  Game::Theme theme{};
-  bool byLine = false;
-  bool cherries = false;
-  int lines = 0;
-  std::size_t perLine = 0;  // entries of one line
-  // id -> its key part on reel r (-1: not on that strip); with cherries the part of the
-  // cherry row is added separately, cherryStride[r] per row.
-  std::array<std::array<std::int32_t, kMaxId>, 3> part{};
-  std::array<std::int32_t, 3> cherryStride{};
-  std::vector<Entry> entries;
-
-  // The prices of the entries for one line bet: a price is current while its generation is
-  // the memo's, the pay-table entry it was priced from still holds the same value and, when
-  // the multiple is one of its factors, the multiple is the one it was priced with. A change
-  // of line bet starts a new generation. The walk then reads a line's win without a branch on
-  // it.
-  struct Price {
-    std::int64_t win;
-    float w;  // before the truncation, for american's log
-    std::uint32_t generation;
-    std::uint32_t payBits;  // PAYOUT[payIndex] when priced
-    int multiple;           // the MULTIPLE priced with, 0 when the price does not read it
-    std::uint8_t payIndex;  // the entry paid, or 0 for a line without a win
-    std::int8_t kind;
-    std::int8_t markers[3];
-  };
-  std::vector<Price> prices;
-  std::uint32_t generation = 1;
-  int pricedBet = -1;
-
-  // Makes the generation the one of this line bet; false when the line bet has no price.
-  bool Reprice(int betIndex) {
-    if (betIndex < 0 || betIndex >= static_cast<int>(Game::BET.size())) return false;
-    if (betIndex == pricedBet) return true;
-    pricedBet = betIndex;
-    if (++generation == 0) {  // wrapped: no price may look current by accident
-      for (Price& p : prices) p.generation = 0;
-      generation = 1;
-    }
-    return true;
-  }
-
-  // Whole windows of the themes that price several lines, by the window's three columns:
-  // their prices for one pricing (line bet, multiple, pay table, pay lines and line count;
-  // a change of any starts a new window generation). Only columns that stand on a strip
-  // have an id; another window, a nudged one or american's logged lines go line by line.
-  static constexpr int kWindowLines = 9;
-  struct WindowPrice {
-    std::uint32_t generation;
-    std::int8_t best;
-    std::int8_t kinds[kWindowLines];
-    std::int8_t markers[kWindowLines][3];
-    std::int64_t total;
-    std::int64_t wins[kWindowLines];
-  };
-  std::array<std::array<std::int8_t, kMaxId>, 3> columnSlot{};  // id -> its index on reel r, -1
-  std::array<int, 3> slotCount{};
-  std::array<std::vector<std::int16_t>, 3> columnOf;  // column code -> column id, -1
-  std::array<int, 3> columns{};
-  std::vector<WindowPrice> windows;  // made at the first window priced whole
-  std::uint32_t windowGeneration = 0;
-  int windowBet = -1;
-  int windowMultiple = 0;
-  int windowLineCount = -1;
-  std::vector<float> windowPayout;
-  std::vector<std::array<int, 3>> windowPaylines;
-
-  // The column code of three rows on reel r; -1 when an id is not on that strip.
-  int ColumnCode(int r, const int* rows) const {
-    const auto a = static_cast<unsigned>(rows[0]), b = static_cast<unsigned>(rows[1]),
-               c = static_cast<unsigned>(rows[2]);
-    if ((a | b | c) >= static_cast<unsigned>(kMaxId)) return -1;
-    const int sa = columnSlot[r][a], sb = columnSlot[r][b], sc = columnSlot[r][c];
-    if ((sa | sb | sc) < 0) return -1;
-    const int n = slotCount[static_cast<std::size_t>(r)];
-    return (sa * n + sb) * n + sc;
-  }
-
-  // Makes the window generation the one of this pricing; false when windows are not priced
-  // whole for it.
-  bool RepriceWindows(int betIndex, int multiple, int lines, const std::vector<float>& payout,
-                      const std::vector<std::array<int, 3>>& paylines) {
-    if (betIndex < 0 || betIndex >= static_cast<int>(Game::BET.size()) || lines < 2 || lines > kWindowLines ||
-        columns[0] == 0)
-      return false;
-    const bool same = windowGeneration != 0 && betIndex == windowBet && multiple == windowMultiple &&
-                      lines == windowLineCount && payout.size() == windowPayout.size() &&
-                      SameBytes(payout.data(), windowPayout.data(), payout.size() * sizeof(float)) &&
-                      SameBytes(paylines.data(), windowPaylines.data(),
-                                static_cast<std::size_t>(lines) * sizeof(std::array<int, 3>));
-    if (same) return true;
-    windowBet = betIndex;
-    windowMultiple = multiple;
-    windowLineCount = lines;
-    windowPayout = payout;
-    windowPaylines.assign(paylines.begin(), paylines.begin() + lines);
-    if (++windowGeneration == 0) {  // wrapped: no price may look current by accident
-      for (WindowPrice& w : windows) w.generation = 0;
-      windowGeneration = 1;
-    }
-    return true;
-  }
-
-  // The same bytes. This runs for every window priced and the tables are a few dozen bytes:
-  // words folded together without a branch beat a call to memcmp.
-  static bool SameBytes(const void* a, const void* b, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(a);
-    const auto* q = static_cast<const unsigned char*>(b);
-    std::uint64_t differ = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      std::uint64_t x, y;
-      std::memcpy(&x, p + i, 8);
-      std::memcpy(&y, q + i, 8);
-      differ |= x ^ y;
-    }
-    for (; i < size; ++i) differ |= static_cast<std::uint64_t>(p[i] ^ q[i]);
-    return differ == 0;
-  }
-
-  static bool Fits(int v, int low, int high) { return v >= low && v <= high; }
-
-  // The entry of a line from its evaluation under the two probe multiples.
-  static Entry Make(Game::Theme theme, LineInput in) {
-    in.multiple = kProbeA;
-    const LineOutcome a = EvaluateLine(theme, in);
-    in.multiple = kProbeB;
-    const LineOutcome b = EvaluateLine(theme, in);
-    Entry e{};
-    e.state = kDirect;
-    if (a.k != b.k || a.kind != b.kind || a.markers != b.markers || a.withFactors != b.withFactors ||
-        a.lineFactor != b.lineFactor)
-      return e;
-    if (!Fits(a.k, -1, 127) || !Fits(static_cast<int>(a.kind), 0, 127) || !Fits(a.lineFactor, 0, 127))
-      return e;
-    for (int r = 0; r < 3; ++r) {
-      if (!Fits(a.markers[r], -128, 127)) return e;
-      e.markers[r] = static_cast<std::int8_t>(a.markers[r]);
-      if (!a.withFactors) continue;
-      if (a.factors[r] == kProbeA && b.factors[r] == kProbeB) {
-        e.factors[r] = 0;
-      } else if (a.factors[r] == b.factors[r] && Fits(a.factors[r], 1, 127)) {
-        e.factors[r] = static_cast<std::int8_t>(a.factors[r]);
-      } else {
-        return e;
-      }
-    }
-    e.k = static_cast<std::int8_t>(a.k);
-    e.kind = static_cast<std::int8_t>(a.kind);
-    e.withFactors = a.withFactors;
-    e.lineFactor = static_cast<std::int8_t>(a.lineFactor);
-    e.state = kKnown;
+// The entry of a line from its evaluation under the two probe multiples.
+Game::LineMemo::Entry Game::LineMemo::Make(Game::Theme theme, LineInput in) {
+  in.multiple = kProbeA;
+  const LineOutcome a = EvaluateLine(theme, in);
+  in.multiple = kProbeB;
+  const LineOutcome b = EvaluateLine(theme, in);
+  Entry e{};
+  e.state = kDirect;
+  if (a.k != b.k || a.kind != b.kind || a.markers != b.markers || a.withFactors != b.withFactors ||
+      a.lineFactor != b.lineFactor)
     return e;
+  if (!Fits(a.k, -1, 127) || !Fits(static_cast<int>(a.kind), 0, 127) || !Fits(a.lineFactor, 0, 127))
+    return e;
+  for (int r = 0; r < 3; ++r) {
+    if (!Fits(a.markers[r], -128, 127)) return e;
+    e.markers[r] = static_cast<std::int8_t>(a.markers[r]);
+    if (!a.withFactors) continue;
+    if (a.factors[r] == kProbeA && b.factors[r] == kProbeB) {
+      e.factors[r] = 0;
+    } else if (a.factors[r] == b.factors[r] && Fits(a.factors[r], 1, 127)) {
+      e.factors[r] = static_cast<std::int8_t>(a.factors[r]);
+    } else {
+      return e;
+    }
   }
-};
+  e.k = static_cast<std::int8_t>(a.k);
+  e.kind = static_cast<std::int8_t>(a.kind);
+  e.withFactors = a.withFactors;
+  e.lineFactor = static_cast<std::int8_t>(a.lineFactor);
+  e.state = kKnown;
+  return e;
+}
 
 Game::LineMemo* Game::LineMemoFor() {
   if (lineMemo_ && lineMemo_->theme == _theme) return lineMemo_.get();
@@ -355,17 +210,6 @@ Game::LineMemo* Game::LineMemoFor() {
   return lineMemo_.get();
 }
 
-namespace {
-
-// Row of the first 1 of a reel, searching from row 0; -1 without one (wildcherry's cherry).
-int FirstCherryRow(const std::vector<int>& rows) {
-  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-    if (rows[static_cast<std::size_t>(row)] == 1) return row;
-  }
-  return -1;
-}
-
-}  // namespace
 
 // The price of one line whose price is not current: from the memo's outcome or the rules, and
 // kept as the line's price for this pricing when the memo holds the line.
@@ -451,51 +295,47 @@ Game::LinePrice Game::PriceLine(LineMemo* memo, const LineInput& in, std::size_t
 // GetWin's one current line (see there); false when the line is not current or not one.
 bool Game::PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
                             std::vector<std::vector<int>>& markers, std::int64_t& machineWin,
-                            const std::vector<std::vector<int>>& window, const std::vector<int>& nudgeList) {
-  LineMemo* const current = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
-  if (current && !current->entries.empty() && current->pricedBet == _bet_index && _bet_index >= 0 &&
-      lineWins.size() == 1 && kinds.size() == 1 && markers.size() == 1 &&
-      !(_theme == Theme::american && vantor::Debug::IsHeard())) {
-    LineMemo* const memo = current;
-    const std::array<int, 3>& line = paylines[0];
-    const int shown0 = line[0] - nudgeList[0], shown1 = line[1] - nudgeList[1],
-              shown2 = line[2] - nudgeList[2];
-    if (static_cast<unsigned>(shown0) < window[0].size() &&
-        static_cast<unsigned>(shown1) < window[1].size() &&
-        static_cast<unsigned>(shown2) < window[2].size()) {
-      const auto id0 = static_cast<unsigned>(window[0][static_cast<std::size_t>(shown0)]);
-      const auto id1 = static_cast<unsigned>(window[1][static_cast<std::size_t>(shown1)]);
-      const auto id2 = static_cast<unsigned>(window[2][static_cast<std::size_t>(shown2)]);
-      if (id0 < LineMemo::kMaxId && id1 < LineMemo::kMaxId && id2 < LineMemo::kMaxId) {
-        const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
-        if ((p0 | p1 | p2) >= 0) {
-          std::int32_t cherries = 0;
-          if (memo->cherries) {
-            for (std::size_t r = 0; r < 3; ++r)
-              cherries += (FirstCherryRow(window[r]) + 1) * memo->cherryStride[r];
-          }
-          const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherries)];
-          if (price.generation == memo->generation && price.payIndex < PAYOUT.size() &&
-              std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]) == price.payBits &&
-              (price.multiple == 0) | (price.multiple == MULTIPLE)) {
-            const auto kind = static_cast<Types>(price.kind);
-            lineWins[0] = price.win;
-            kinds[0] = kind;
-            std::vector<int>& lineMarkers = markers[0];
-            if (lineMarkers.size() != 3) lineMarkers.resize(3);
-            lineMarkers[0] = price.markers[0];
-            lineMarkers[1] = price.markers[1];
-            lineMarkers[2] = price.markers[2];
-            machineWin = price.win;
-            win_type_name = std::min(win_type_name, kind);
-            return true;
-          }
-        }
-      }
-    }
+                            const int* const rows[3], const int rowCounts[3], const int nudges[3]) {
+  LineMemo* const memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
+  if (!memo || memo->entries.empty() || memo->pricedBet != _bet_index || _bet_index < 0 ||
+      (lineWins.size() != 1) | (kinds.size() != 1) | (markers.size() != 1) ||
+      (_theme == Theme::american && vantor::Debug::IsHeard()))
+    return false;
+  const std::array<int, 3>& line = paylines[0];
+  const int shown0 = line[0] - nudges[0], shown1 = line[1] - nudges[1], shown2 = line[2] - nudges[2];
+  if ((static_cast<unsigned>(shown0) >= static_cast<unsigned>(rowCounts[0])) |
+      (static_cast<unsigned>(shown1) >= static_cast<unsigned>(rowCounts[1])) |
+      (static_cast<unsigned>(shown2) >= static_cast<unsigned>(rowCounts[2])))
+    return false;
+  const auto id0 = static_cast<unsigned>(rows[0][shown0]);
+  const auto id1 = static_cast<unsigned>(rows[1][shown1]);
+  const auto id2 = static_cast<unsigned>(rows[2][shown2]);
+  if ((id0 | id1 | id2) >= static_cast<unsigned>(LineMemo::kMaxId)) return false;
+  const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
+  if ((p0 | p1 | p2) < 0) return false;
+  std::int32_t cherries = 0;
+  if (memo->cherries) {
+    for (std::size_t r = 0; r < 3; ++r)
+      cherries += (FirstCherryRow(rows[r], rowCounts[r]) + 1) * memo->cherryStride[r];
   }
-  return false;
+  const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherries)];
+  if (price.generation != memo->generation || price.payIndex >= PAYOUT.size() ||
+      std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]) != price.payBits ||
+      !((price.multiple == 0) | (price.multiple == MULTIPLE)))
+    return false;
+  const auto kind = static_cast<Types>(price.kind);
+  lineWins[0] = price.win;
+  kinds[0] = kind;
+  std::vector<int>& lineMarkers = markers[0];
+  if (lineMarkers.size() != 3) lineMarkers.resize(3);
+  lineMarkers[0] = price.markers[0];
+  lineMarkers[1] = price.markers[1];
+  lineMarkers[2] = price.markers[2];
+  machineWin = price.win;
+  win_type_name = std::min(win_type_name, kind);
+  return true;
 }
+
 
 void Game::GetWin(int machine) {
   const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
@@ -518,7 +358,13 @@ void Game::GetWin(int machine) {
   // One line whose price is current, the every-draw case of the single-line themes: read
   // straight from the memo, without setting up the walk (in a function of its own, so the
   // walk below keeps the code it has without it).
-  if (lines == 1 && PriceCurrentLine(lineWins, kinds, markers, machineWin, window, nudgeList)) return;
+  // Local copies: the line writes below go through pointers the compiler cannot tell apart
+  // from these.
+  const int* rows[3] = {window[0].data(), window[1].data(), window[2].data()};
+  const int rowCounts[3] = {static_cast<int>(window[0].size()), static_cast<int>(window[1].size()),
+                            static_cast<int>(window[2].size())};
+  const int nudges[3] = {nudgeList[0], nudgeList[1], nudgeList[2]};
+  if (lines == 1 && PriceCurrentLine(lineWins, kinds, markers, machineWin, rows, rowCounts, nudges)) return;
 
   // Every entry is written below; only a change of line count resizes.
   const auto lineCount = static_cast<std::size_t>(lines);
@@ -532,14 +378,9 @@ void Game::GetWin(int machine) {
   const bool priced = memo && memo->Reprice(_bet_index);
   std::int32_t cherryPart = 0;
   if (memo && memo->cherries) {
-    for (std::size_t r = 0; r < 3; ++r) cherryPart += (FirstCherryRow(window[r]) + 1) * memo->cherryStride[r];
+    for (std::size_t r = 0; r < 3; ++r)
+      cherryPart += (FirstCherryRow(rows[r], rowCounts[r]) + 1) * memo->cherryStride[r];
   }
-  // Local copies: the line writes below go through pointers the compiler cannot tell apart
-  // from these.
-  const int* rows[3] = {window[0].data(), window[1].data(), window[2].data()};
-  const int rowCounts[3] = {static_cast<int>(window[0].size()), static_cast<int>(window[1].size()),
-                            static_cast<int>(window[2].size())};
-  const int nudges[3] = {nudgeList[0], nudgeList[1], nudgeList[2]};
   const std::uint32_t generation = memo ? memo->generation : 0;
   const float* payout = PAYOUT.data();
   const std::size_t payCount = PAYOUT.size();
@@ -574,17 +415,7 @@ void Game::GetWin(int machine) {
                              static_cast<std::size_t>(memo->columns[2]) +
                          static_cast<std::size_t>(column2)];
       if (windowPrice->generation == memo->windowGeneration) {
-        for (int i = 0; i < lines; ++i) {
-          winOut[i] = windowPrice->wins[i];
-          kindOut[i] = static_cast<Types>(windowPrice->kinds[i]);
-          std::vector<int>& lineMarkers = markerOut[i];
-          if (lineMarkers.size() != 3) lineMarkers.resize(3);
-          lineMarkers[0] = windowPrice->markers[i][0];
-          lineMarkers[1] = windowPrice->markers[i][1];
-          lineMarkers[2] = windowPrice->markers[i][2];
-        }
-        machineWin = windowPrice->total;
-        win_type_name = std::min(best, static_cast<Types>(windowPrice->best));
+        CopyWindowPrice(best, *windowPrice, lines, winOut, kindOut, markerOut, machineWin, win_type_name);
         return;
       }
     }
@@ -672,28 +503,22 @@ void Game::GetWin(int machine) {
   machineWin = total;
   win_type_name = best;
 
-  if (windowPrice) {
-    // Kept for the next draw of this window, when every line fits the compact form.
-    LineMemo::WindowPrice fresh{};
-    Types windowBest = Types::none;
-    bool fits = true;
-    for (int i = 0; i < lines && fits; ++i) {
-      fresh.wins[i] = winOut[i];
-      fresh.kinds[i] = static_cast<std::int8_t>(kindOut[i]);
-      fits = LineMemo::Fits(static_cast<int>(kindOut[i]), 0, 127);
-      windowBest = std::min(windowBest, kindOut[i]);
-      for (std::size_t r = 0; r < 3; ++r) {
-        fits = fits && LineMemo::Fits(markerOut[i][r], -128, 127);
-        fresh.markers[i][r] = static_cast<std::int8_t>(markerOut[i][r]);
-      }
-    }
-    if (fits) {
-      fresh.total = total;
-      fresh.best = static_cast<std::int8_t>(windowBest);
-      fresh.generation = memo->windowGeneration;
-      *windowPrice = fresh;
-    }
-  }
+  // Kept for the next draw of this window.
+  if (windowPrice) KeepWindowPrice(*windowPrice, memo->windowGeneration, lines, winOut, kindOut, markerOut, total);
+}
+
+void Game::KeepDrawnPrice(int machine) {
+  auto* const slot = static_cast<LineMemo::WindowPrice*>(std::exchange(pendingDrawnPrice_, nullptr));
+  LineMemo* const memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
+  const auto m = static_cast<std::size_t>(machine);
+  if (!slot || !memo) return;
+  const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
+  const auto lineCount = static_cast<std::size_t>(lines);
+  if (lines < 2 || lines > LineMemo::kWindowLines || win_payline[m].size() != lineCount ||
+      win_type[m].size() != lineCount || win_position[m].size() != lineCount)
+    return;
+  KeepWindowPrice(*slot, memo->windowGeneration, lines, win_payline[m].data(), win_type[m].data(),
+                  win_position[m].data(), win_machine[m]);
 }
 
 }  // namespace SlotsGame::Quillmoor

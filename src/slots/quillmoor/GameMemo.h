@@ -1,0 +1,208 @@
+#pragma once
+// The memo of the Quillmoor mathematics (see Game::LineMemoFor): what the win walk and the draw
+// remember of a theme's lines and windows. Private to the mathematics' own sources.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/GameWinRules.h"
+
+namespace SlotsGame::Quillmoor {
+
+// Line outcomes remembered by what the rules read: the line's three symbols, for x5 its line
+// (which scales its top award) and for wildcherry the row of the first cherry on each reel.
+// The multiple is not part of the key: the rules use it only as a factor, so an outcome keeps
+// "the multiple" in place of that factor and the price reads MULTIPLE when the line is priced.
+// Ids off a reel's strip, and outcomes that would not fit, are evaluated every time.
+struct Game::LineMemo {
+  static constexpr int kMaxId = 128;
+  static constexpr std::size_t kMaxEntries = 1 << 16;
+  // Two multiples no rule would meet otherwise: a factor equal to them is the multiple.
+  static constexpr int kProbeA = 1000003;
+  static constexpr int kProbeB = 1000033;
+
+  enum State : std::uint8_t { kUnknown = 0, kKnown = 1, kDirect = 2 };
+  struct Entry {
+    State state;
+    std::int8_t k;  // -1: no win
+    std::int8_t kind;
+    bool withFactors;
+    std::int8_t lineFactor;
+    std::int8_t markers[3];
+    std::int8_t factors[3];  // 0: MULTIPLE, else the factor itself
+  };
+
+  Game::Theme theme{};
+  bool byLine = false;
+  bool cherries = false;
+  int lines = 0;
+  std::size_t perLine = 0;  // entries of one line
+  // id -> its key part on reel r (-1: not on that strip); with cherries the part of the
+  // cherry row is added separately, cherryStride[r] per row.
+  std::array<std::array<std::int32_t, kMaxId>, 3> part{};
+  std::array<std::int32_t, 3> cherryStride{};
+  std::vector<Entry> entries;
+
+  // The prices of the entries for one line bet: a price is current while its generation is
+  // the memo's, the pay-table entry it was priced from still holds the same value and, when
+  // the multiple is one of its factors, the multiple is the one it was priced with. A change
+  // of line bet starts a new generation. The walk then reads a line's win without a branch on
+  // it.
+  struct Price {
+    std::int64_t win;
+    float w;  // before the truncation, for american's log
+    std::uint32_t generation;
+    std::uint32_t payBits;  // PAYOUT[payIndex] when priced
+    int multiple;           // the MULTIPLE priced with, 0 when the price does not read it
+    std::uint8_t payIndex;  // the entry paid, or 0 for a line without a win
+    std::int8_t kind;
+    std::int8_t markers[3];
+  };
+  std::vector<Price> prices;
+  std::uint32_t generation = 1;
+  int pricedBet = -1;
+
+  // Makes the generation the one of this line bet; false when the line bet has no price.
+  bool Reprice(int betIndex) {
+    if (betIndex < 0 || betIndex >= static_cast<int>(Game::BET.size())) return false;
+    if (betIndex == pricedBet) return true;
+    pricedBet = betIndex;
+    if (++generation == 0) {  // wrapped: no price may look current by accident
+      for (Price& p : prices) p.generation = 0;
+      generation = 1;
+    }
+    return true;
+  }
+
+  // Whole windows of the themes that price several lines, by the window's three columns:
+  // their prices for one pricing (line bet, multiple, pay table, pay lines and line count;
+  // a change of any starts a new window generation). Only columns that stand on a strip
+  // have an id; another window, a nudged one or american's logged lines go line by line.
+  static constexpr int kWindowLines = 9;
+  struct WindowPrice {
+    std::uint32_t generation;
+    std::int8_t best;
+    std::int8_t kinds[kWindowLines];
+    std::int8_t markers[kWindowLines][3];
+    std::int64_t total;
+    std::int64_t wins[kWindowLines];
+  };
+  std::array<std::array<std::int8_t, kMaxId>, 3> columnSlot{};  // id -> its index on reel r, -1
+  std::array<int, 3> slotCount{};
+  std::array<std::vector<std::int16_t>, 3> columnOf;  // column code -> column id, -1
+  std::array<int, 3> columns{};
+  std::vector<WindowPrice> windows;  // made at the first window priced whole
+  // The same for the draw, by the views of its three stops (nudged windows too), of the same
+  // window generation; made at the first draw of a theme of several lines.
+  std::vector<WindowPrice> drawWindows;
+  std::array<int, 3> drawViews{};
+  std::uint32_t windowGeneration = 0;
+  int windowBet = -1;
+  int windowMultiple = 0;
+  int windowLineCount = -1;
+  std::vector<float> windowPayout;
+  std::vector<std::array<int, 3>> windowPaylines;
+
+  // The column code of three rows on reel r; -1 when an id is not on that strip.
+  int ColumnCode(int r, const int* rows) const {
+    const auto a = static_cast<unsigned>(rows[0]), b = static_cast<unsigned>(rows[1]),
+               c = static_cast<unsigned>(rows[2]);
+    if ((a | b | c) >= static_cast<unsigned>(kMaxId)) return -1;
+    const int sa = columnSlot[r][a], sb = columnSlot[r][b], sc = columnSlot[r][c];
+    if ((sa | sb | sc) < 0) return -1;
+    const int n = slotCount[static_cast<std::size_t>(r)];
+    return (sa * n + sb) * n + sc;
+  }
+
+  // Makes the window generation the one of this pricing; false when windows are not priced
+  // whole for it.
+  bool RepriceWindows(int betIndex, int multiple, int lines, const std::vector<float>& payout,
+                      const std::vector<std::array<int, 3>>& paylines) {
+    if (betIndex < 0 || betIndex >= static_cast<int>(Game::BET.size()) || lines < 2 || lines > kWindowLines ||
+        columns[0] == 0)
+      return false;
+    const bool same = windowGeneration != 0 && betIndex == windowBet && multiple == windowMultiple &&
+                      lines == windowLineCount && payout.size() == windowPayout.size() &&
+                      SameBytes(payout.data(), windowPayout.data(), payout.size() * sizeof(float)) &&
+                      SameBytes(paylines.data(), windowPaylines.data(),
+                                static_cast<std::size_t>(lines) * sizeof(std::array<int, 3>));
+    if (same) return true;
+    windowBet = betIndex;
+    windowMultiple = multiple;
+    windowLineCount = lines;
+    windowPayout = payout;
+    windowPaylines.assign(paylines.begin(), paylines.begin() + lines);
+    if (++windowGeneration == 0) {  // wrapped: no price may look current by accident
+      for (WindowPrice& w : windows) w.generation = 0;
+      for (WindowPrice& w : drawWindows) w.generation = 0;
+      windowGeneration = 1;
+    }
+    return true;
+  }
+
+  static bool SameBytes(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
+
+  static bool Fits(int v, int low, int high) { return v >= low && v <= high; }
+
+  // The entry of a line from its evaluation under the two probe multiples.
+  static Entry Make(Game::Theme theme, WinRules::LineInput in);
+};
+
+
+// Row of the first 1 of a reel, searching from row 0; -1 without one (wildcherry's cherry).
+inline int FirstCherryRow(const int* rows, int count) {
+  for (int row = 0; row < count; ++row) {
+    if (rows[row] == 1) return row;
+  }
+  return -1;
+}
+
+
+// A window's remembered lines into the machine's line arrays (sized to `lines` by the caller).
+template <class WindowLines>
+inline void CopyWindowPrice(const Game::Types best, const WindowLines& price, int lines, std::int64_t* winOut,
+                     Game::Types* kindOut, std::vector<int>* markerOut, std::int64_t& machineWin,
+                     Game::Types& winTypeName) {
+  for (int i = 0; i < lines; ++i) {
+    winOut[i] = price.wins[i];
+    kindOut[i] = static_cast<Game::Types>(price.kinds[i]);
+    std::vector<int>& lineMarkers = markerOut[i];
+    if (lineMarkers.size() != 3) lineMarkers.resize(3);
+    lineMarkers[0] = price.markers[i][0];
+    lineMarkers[1] = price.markers[i][1];
+    lineMarkers[2] = price.markers[i][2];
+  }
+  machineWin = price.total;
+  winTypeName = std::min(best, static_cast<Game::Types>(price.best));
+}
+
+// Keeps a window's lines as its price of this window generation, when every line fits the
+// compact form.
+template <class WindowLines>
+inline void KeepWindowPrice(WindowLines& slot, std::uint32_t generation, int lines, const std::int64_t* winOut,
+                     const Game::Types* kindOut, const std::vector<int>* markerOut, std::int64_t total) {
+  WindowLines fresh{};
+  Game::Types windowBest = Game::Types::none;
+  bool fits = true;
+  for (int i = 0; i < lines && fits; ++i) {
+    fresh.wins[i] = winOut[i];
+    fresh.kinds[i] = static_cast<std::int8_t>(kindOut[i]);
+    fits = static_cast<int>(kindOut[i]) >= 0 && static_cast<int>(kindOut[i]) <= 127 && markerOut[i].size() == 3;
+    windowBest = std::min(windowBest, kindOut[i]);
+    for (std::size_t r = 0; r < 3 && fits; ++r) {
+      fits = markerOut[i][r] >= -128 && markerOut[i][r] <= 127;
+      fresh.markers[i][r] = static_cast<std::int8_t>(markerOut[i][r]);
+    }
+  }
+  if (!fits) return;
+  fresh.total = total;
+  fresh.best = static_cast<std::int8_t>(windowBest);
+  fresh.generation = generation;
+  slot = fresh;
+}
+
+
+}  // namespace SlotsGame::Quillmoor
