@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/GameWinRules.h"
 
@@ -143,65 +147,87 @@ struct Game::LineMemo {
     return true;
   }
 
-  static bool SameBytes(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
+  // The same bytes. This runs for every window drawn and the tables are a couple of hundred
+  // bytes: sixteen at a time (the last sixteen overlapping), folded together without a
+  // branch, beats a call to memcmp.
+  static bool SameBytes(const void* a, const void* b, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto* q = static_cast<const unsigned char*>(b);
+#if defined(__SSE2__)
+    if (size >= 16) {
+      auto pair = [&](std::size_t at) {
+        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at)));
+      };
+      __m128i differ = pair(size - 16);
+      for (std::size_t i = 0; i + 16 <= size; i += 16) differ = _mm_or_si128(differ, pair(i));
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    return std::memcmp(p, q, size) == 0;
+  }
 
   static bool Fits(int v, int low, int high) { return v >= low && v <= high; }
 
   // The entry of a line from its evaluation under the two probe multiples.
   static Entry Make(Game::Theme theme, WinRules::LineInput in);
+
+  // A window's remembered lines into the machine's line arrays (sized to `lines` by the caller).
+  static void CopyWindowPrice(const Game::Types best, const WindowPrice& price, int lines, std::int64_t* winOut,
+                              Game::Types* kindOut, std::vector<int>* markerOut, std::int64_t& machineWin,
+                              Game::Types& winTypeName) {
+    for (int i = 0; i < lines; ++i) {
+      winOut[i] = price.wins[i];
+      kindOut[i] = static_cast<Game::Types>(price.kinds[i]);
+      std::vector<int>& lineMarkers = markerOut[i];
+      if (lineMarkers.size() != 3) lineMarkers.resize(3);
+      lineMarkers[0] = price.markers[i][0];
+      lineMarkers[1] = price.markers[i][1];
+      lineMarkers[2] = price.markers[i][2];
+    }
+    machineWin = price.total;
+    winTypeName = std::min(best, static_cast<Game::Types>(price.best));
+  }
+
+  // Keeps a window's lines as its price of this window generation, when every line fits the
+  // compact form.
+  static void KeepWindowPrice(WindowPrice& slot, std::uint32_t generation, int lines, const std::int64_t* winOut,
+                              const Game::Types* kindOut, const std::vector<int>* markerOut, std::int64_t total) {
+    if (lines > kWindowLines) return;
+    WindowPrice fresh{};
+    Game::Types windowBest = Game::Types::none;
+    bool fits = true;
+    for (int i = 0; i < lines && fits; ++i) {
+      fresh.wins[i] = winOut[i];
+      fresh.kinds[i] = static_cast<std::int8_t>(kindOut[i]);
+      fits = Fits(static_cast<int>(kindOut[i]), 0, 127) && markerOut[i].size() == 3;
+      windowBest = std::min(windowBest, kindOut[i]);
+      for (std::size_t r = 0; r < 3 && fits; ++r) {
+        fits = Fits(markerOut[i][r], -128, 127);
+        fresh.markers[i][r] = static_cast<std::int8_t>(markerOut[i][r]);
+      }
+    }
+    if (!fits) return;
+    fresh.total = total;
+    fresh.best = static_cast<std::int8_t>(windowBest);
+    fresh.generation = generation;
+    slot = fresh;
+  }
 };
 
 
 // Row of the first 1 of a reel, searching from row 0; -1 without one (wildcherry's cherry).
 inline int FirstCherryRow(const int* rows, int count) {
+  if (count == 3) {
+    // The window's three rows, without a branch on the symbols (a cherry is a coin toss).
+    int row = rows[2] == 1 ? 2 : -1;
+    row = rows[1] == 1 ? 1 : row;
+    return rows[0] == 1 ? 0 : row;
+  }
   for (int row = 0; row < count; ++row) {
     if (rows[row] == 1) return row;
   }
   return -1;
-}
-
-
-// A window's remembered lines into the machine's line arrays (sized to `lines` by the caller).
-template <class WindowLines>
-inline void CopyWindowPrice(const Game::Types best, const WindowLines& price, int lines, std::int64_t* winOut,
-                     Game::Types* kindOut, std::vector<int>* markerOut, std::int64_t& machineWin,
-                     Game::Types& winTypeName) {
-  for (int i = 0; i < lines; ++i) {
-    winOut[i] = price.wins[i];
-    kindOut[i] = static_cast<Game::Types>(price.kinds[i]);
-    std::vector<int>& lineMarkers = markerOut[i];
-    if (lineMarkers.size() != 3) lineMarkers.resize(3);
-    lineMarkers[0] = price.markers[i][0];
-    lineMarkers[1] = price.markers[i][1];
-    lineMarkers[2] = price.markers[i][2];
-  }
-  machineWin = price.total;
-  winTypeName = std::min(best, static_cast<Game::Types>(price.best));
-}
-
-// Keeps a window's lines as its price of this window generation, when every line fits the
-// compact form.
-template <class WindowLines>
-inline void KeepWindowPrice(WindowLines& slot, std::uint32_t generation, int lines, const std::int64_t* winOut,
-                     const Game::Types* kindOut, const std::vector<int>* markerOut, std::int64_t total) {
-  WindowLines fresh{};
-  Game::Types windowBest = Game::Types::none;
-  bool fits = true;
-  for (int i = 0; i < lines && fits; ++i) {
-    fresh.wins[i] = winOut[i];
-    fresh.kinds[i] = static_cast<std::int8_t>(kindOut[i]);
-    fits = static_cast<int>(kindOut[i]) >= 0 && static_cast<int>(kindOut[i]) <= 127 && markerOut[i].size() == 3;
-    windowBest = std::min(windowBest, kindOut[i]);
-    for (std::size_t r = 0; r < 3 && fits; ++r) {
-      fits = markerOut[i][r] >= -128 && markerOut[i][r] <= 127;
-      fresh.markers[i][r] = static_cast<std::int8_t>(markerOut[i][r]);
-    }
-  }
-  if (!fits) return;
-  fresh.total = total;
-  fresh.best = static_cast<std::int8_t>(windowBest);
-  fresh.generation = generation;
-  slot = fresh;
 }
 
 

@@ -193,8 +193,8 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
     pendingDrawnPrice_ = &price;
     return false;
   }
-  CopyWindowPrice(win_type_name, price, lines, lineWins.data(), kinds.data(), markers.data(), win_machine[m],
-                  win_type_name);
+  LineMemo::CopyWindowPrice(win_type_name, price, lines, lineWins.data(), kinds.data(), markers.data(),
+                            win_machine[m], win_type_name);
   return true;
 }
 
@@ -333,12 +333,14 @@ void Game::DrawThemeStops(R& rnd, const ReelRefs& reels, int c) {
       } else {
         int x = rnd(0, L[2] - 3);
         if (x >= 3) x += 3;
-        // Out of step with reel 0: one of them on a blank, the other on a symbol.
-        if (rnd(0, 100) < 70) {
-          const int gap = x + 1 - s[0];
-          x = Wrap(x + (gap < 0 ? -gap : gap) % 2, L[2]);
-        }
-        s[2] = x;
+        // Out of step with reel 0: one of them on a blank, the other on a symbol. Chosen
+        // without a branch (70 in 100 is no pattern a predictor learns): x is on the strip, so
+        // one more place wraps at most once.
+        const bool outOfStep = rnd(0, 100) < 70;
+        const int gap = x + 1 - s[0];
+        int moved = x + (gap & 1);
+        moved = moved >= L[2] ? moved - L[2] : moved;
+        s[2] = outOfStep ? moved : x;
       }
       break;
     }
@@ -355,8 +357,9 @@ void Game::DrawThemeStops(R& rnd, const ReelRefs& reels, int c) {
         if (rnd(0, 100) < c) {
           s[r] = rnd(0, L[r]);
         } else {
-          const int p = rnd(0, 100);
-          s[r] = p < 40 ? rnd(2, L[r] - 1) : rnd(1, L[r]);
+          // One draw either way, its range chosen without a branch.
+          const bool inner = rnd(0, 100) < 40;
+          s[r] = rnd(inner ? 2 : 1, inner ? L[r] - 1 : L[r]);
         }
       }
       break;
@@ -456,8 +459,9 @@ bool Game::CorrectDeluxe(R& rnd, int machine, int c) {
 
   bool moved = false;
   // Three family symbols on the middle row after the nudge: most of them are broken up.
-  bool allFamilies = true;
-  for (int r = 0; r < 3; ++r) allFamilies = allFamilies && window[r][1 - nudges[r]] >= 11;
+  // Tested without a branch per reel: whether a reel shows a family symbol is a coin toss.
+  const bool allFamilies = (window[0][1 - nudges[0]] >= 11) & (window[1][1 - nudges[1]] >= 11) &
+                           (window[2][1 - nudges[2]] >= 11);
   if (allFamilies && rnd(0, 100) < 100 - c) {
     const int k = rnd(0, 3);
     LogChangedReel(k);
@@ -469,7 +473,7 @@ bool Game::CorrectDeluxe(R& rnd, int machine, int c) {
   }
 
   // Three wilds of value 2 on the middle row (before any nudge): most move on one place.
-  if (window[0][1] == 2 && window[1][1] == 2 && window[2][1] == 2 && rnd(0, 100) < 100 - c) {
+  if (((window[0][1] == 2) & (window[1][1] == 2) & (window[2][1] == 2)) && rnd(0, 100) < 100 - c) {
     const int k = rnd(0, 3);
     LogChangedReel(k);
     MoveStop(machine, k, 1);

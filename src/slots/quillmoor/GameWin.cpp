@@ -415,7 +415,7 @@ void Game::GetWin(int machine) {
                              static_cast<std::size_t>(memo->columns[2]) +
                          static_cast<std::size_t>(column2)];
       if (windowPrice->generation == memo->windowGeneration) {
-        CopyWindowPrice(best, *windowPrice, lines, winOut, kindOut, markerOut, machineWin, win_type_name);
+        LineMemo::CopyWindowPrice(best, *windowPrice, lines, winOut, kindOut, markerOut, machineWin, win_type_name);
         return;
       }
     }
@@ -504,7 +504,8 @@ void Game::GetWin(int machine) {
   win_type_name = best;
 
   // Kept for the next draw of this window.
-  if (windowPrice) KeepWindowPrice(*windowPrice, memo->windowGeneration, lines, winOut, kindOut, markerOut, total);
+  if (windowPrice)
+    LineMemo::KeepWindowPrice(*windowPrice, memo->windowGeneration, lines, winOut, kindOut, markerOut, total);
 }
 
 void Game::KeepDrawnPrice(int machine) {
@@ -517,8 +518,8 @@ void Game::KeepDrawnPrice(int machine) {
   if (lines < 2 || lines > LineMemo::kWindowLines || win_payline[m].size() != lineCount ||
       win_type[m].size() != lineCount || win_position[m].size() != lineCount)
     return;
-  KeepWindowPrice(*slot, memo->windowGeneration, lines, win_payline[m].data(), win_type[m].data(),
-                  win_position[m].data(), win_machine[m]);
+  LineMemo::KeepWindowPrice(*slot, memo->windowGeneration, lines, win_payline[m].data(), win_type[m].data(),
+                            win_position[m].data(), win_machine[m]);
 }
 
 }  // namespace SlotsGame::Quillmoor
