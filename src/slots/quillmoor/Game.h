@@ -197,9 +197,12 @@ class Game {
     Types kind = Types::none;
     int markers[3] = {-1, -1, -1};
   };
-  [[gnu::noinline]] bool PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
+  [[gnu::always_inline]] inline bool PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
                                           std::vector<std::vector<int>>& markers, std::int64_t& machineWin,
                                           const int* const rows[3], const int rowCounts[3], const int nudges[3]);
+  // GetWin's walk of its lines (rows, counts and nudges of machine's window).
+  [[gnu::noinline]] void WalkLines(int machine, int lines, const int* const rows[3], const int rowCounts[3],
+                                   const int nudges[3]);
   // Prices a line whose price is not current (from the memo's outcome when remembered, else
   // by the rules) and keeps the price when `priced`. Throws as GetWin does.
   LinePrice PriceLine(LineMemo* memo, const WinRules::LineInput& in, std::size_t index, bool remembered,

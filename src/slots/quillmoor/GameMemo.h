@@ -100,9 +100,23 @@ struct Game::LineMemo {
   std::array<int, 3> columns{};
   std::vector<WindowPrice> windows;  // made at the first window priced whole
   // The same for the draw, by the views of its three stops (nudged windows too), of the same
-  // window generation; made at the first draw of a theme of several lines.
-  std::vector<WindowPrice> drawWindows;
+  // window generation. A window there is its lines as indexes into the distinct lines kept for
+  // that generation (few: a pay entry's win with its markers), 16 bytes a window, so the table
+  // of a theme stays in the core's cache; made at the first draw of a theme of several lines.
+  struct DrawLine {
+    std::int64_t win;
+    std::int8_t kind;
+    std::int8_t markers[3];
+  };
+  struct DrawWindow {
+    std::uint32_t generation;
+    std::uint8_t lines[kWindowLines];
+  };
+  static constexpr std::size_t kMaxDrawLines = 255;
+  std::vector<DrawWindow> drawWindows;
   std::array<int, 3> drawViews{};
+  std::vector<DrawLine> drawLines;
+  std::uint32_t drawLineGeneration = 0;
   std::uint32_t windowGeneration = 0;
   int windowBet = -1;
   int windowMultiple = 0;
@@ -141,7 +155,8 @@ struct Game::LineMemo {
     windowPaylines.assign(paylines.begin(), paylines.begin() + lines);
     if (++windowGeneration == 0) {  // wrapped: no price may look current by accident
       for (WindowPrice& w : windows) w.generation = 0;
-      for (WindowPrice& w : drawWindows) w.generation = 0;
+      for (DrawWindow& w : drawWindows) w.generation = 0;
+      drawLineGeneration = 0;
       windowGeneration = 1;
     }
     return true;
@@ -211,6 +226,38 @@ struct Game::LineMemo {
     fresh.total = total;
     fresh.best = static_cast<std::int8_t>(windowBest);
     fresh.generation = generation;
+    slot = fresh;
+  }
+
+  // Keeps a drawn window's lines in the draw's table of this window generation, when its lines
+  // fit among the distinct lines kept.
+  void KeepDrawWindow(DrawWindow& slot, int lines, const std::int64_t* winOut, const Game::Types* kindOut,
+                      const std::vector<int>* markerOut) {
+    if (lines > kWindowLines) return;
+    if (drawLineGeneration != windowGeneration) {
+      drawLines.clear();
+      drawLineGeneration = windowGeneration;
+    }
+    DrawWindow fresh{};
+    for (int i = 0; i < lines; ++i) {
+      if (!Fits(static_cast<int>(kindOut[i]), 0, 127) || markerOut[i].size() != 3) return;
+      DrawLine line{winOut[i], static_cast<std::int8_t>(kindOut[i]), {}};
+      for (std::size_t r = 0; r < 3; ++r) {
+        if (!Fits(markerOut[i][r], -128, 127)) return;
+        line.markers[r] = static_cast<std::int8_t>(markerOut[i][r]);
+      }
+      std::size_t index = 0;
+      while (index < drawLines.size() &&
+             !(drawLines[index].win == line.win && drawLines[index].kind == line.kind &&
+               std::memcmp(drawLines[index].markers, line.markers, sizeof line.markers) == 0))
+        ++index;
+      if (index == drawLines.size()) {
+        if (drawLines.size() == kMaxDrawLines) return;
+        drawLines.push_back(line);
+      }
+      fresh.lines[i] = static_cast<std::uint8_t>(index);
+    }
+    fresh.generation = windowGeneration;
     slot = fresh;
   }
 };

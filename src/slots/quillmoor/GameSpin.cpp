@@ -182,9 +182,9 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
     memo->drawViews = counts;
     memo->drawWindows.assign(static_cast<std::size_t>(counts[0]) * static_cast<std::size_t>(counts[1]) *
                                  static_cast<std::size_t>(counts[2]),
-                             LineMemo::WindowPrice{});
+                             LineMemo::DrawWindow{});
   }
-  LineMemo::WindowPrice& price =
+  LineMemo::DrawWindow& price =
       memo->drawWindows[(static_cast<std::size_t>(views[0]) * static_cast<std::size_t>(counts[1]) +
                          static_cast<std::size_t>(views[1])) *
                             static_cast<std::size_t>(counts[2]) +
@@ -193,8 +193,27 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
     pendingDrawnPrice_ = &price;
     return false;
   }
-  LineMemo::CopyWindowPrice(win_type_name, price, lines, lineWins.data(), kinds.data(), markers.data(),
-                            win_machine[m], win_type_name);
+  const LineMemo::DrawLine* known = memo->drawLines.data();
+  std::int64_t* winOut = lineWins.data();
+  Types* kindOut = kinds.data();
+  std::vector<int>* markerOut = markers.data();
+  std::int64_t total = 0;
+  Types best = win_type_name;
+  for (int i = 0; i < lines; ++i) {
+    const LineMemo::DrawLine& line = known[price.lines[i]];
+    const auto kind = static_cast<Types>(line.kind);
+    winOut[i] = line.win;
+    kindOut[i] = kind;
+    total += line.win;
+    best = std::min(best, kind);
+    std::vector<int>& lineMarkers = markerOut[i];
+    if (lineMarkers.size() != 3) lineMarkers.resize(3);
+    lineMarkers[0] = line.markers[0];
+    lineMarkers[1] = line.markers[1];
+    lineMarkers[2] = line.markers[2];
+  }
+  win_machine[m] = total;
+  win_type_name = best;
   return true;
 }
 

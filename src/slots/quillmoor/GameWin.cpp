@@ -293,7 +293,7 @@ Game::LinePrice Game::PriceLine(LineMemo* memo, const LineInput& in, std::size_t
 }
 
 // GetWin's one current line (see there); false when the line is not current or not one.
-bool Game::PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
+inline bool Game::PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
                             std::vector<std::vector<int>>& markers, std::int64_t& machineWin,
                             const int* const rows[3], const int rowCounts[3], const int nudges[3]) {
   LineMemo* const memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
@@ -355,16 +355,26 @@ void Game::GetWin(int machine) {
     throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no window");
   }
 
-  // One line whose price is current, the every-draw case of the single-line themes: read
-  // straight from the memo, without setting up the walk (in a function of its own, so the
-  // walk below keeps the code it has without it).
-  // Local copies: the line writes below go through pointers the compiler cannot tell apart
-  // from these.
+  // Local copies: the line writes go through pointers the compiler cannot tell apart from these.
   const int* rows[3] = {window[0].data(), window[1].data(), window[2].data()};
   const int rowCounts[3] = {static_cast<int>(window[0].size()), static_cast<int>(window[1].size()),
                             static_cast<int>(window[2].size())};
   const int nudges[3] = {nudgeList[0], nudgeList[1], nudgeList[2]};
+  // One line whose price is current, the every-window case of the single-line themes: read
+  // straight from the memo; everything else walks the lines (in a function of its own, so
+  // this path carries none of the walk's set-up).
   if (lines == 1 && PriceCurrentLine(lineWins, kinds, markers, machineWin, rows, rowCounts, nudges)) return;
+  WalkLines(machine, lines, rows, rowCounts, nudges);
+}
+
+void Game::WalkLines(int machine, int lines, const int* const rows[3], const int rowCounts[3],
+                     const int nudges[3]) {
+  const auto m = static_cast<std::size_t>(machine);
+  std::vector<std::int64_t>& lineWins = win_payline[m];
+  std::vector<Types>& kinds = win_type[m];
+  std::vector<std::vector<int>>& markers = win_position[m];
+  std::int64_t& machineWin = win_machine[m];
+  const std::vector<std::vector<int>>& window = reel_item[m];
 
   // Every entry is written below; only a change of line count resizes.
   const auto lineCount = static_cast<std::size_t>(lines);
@@ -509,7 +519,7 @@ void Game::GetWin(int machine) {
 }
 
 void Game::KeepDrawnPrice(int machine) {
-  auto* const slot = static_cast<LineMemo::WindowPrice*>(std::exchange(pendingDrawnPrice_, nullptr));
+  auto* const slot = static_cast<LineMemo::DrawWindow*>(std::exchange(pendingDrawnPrice_, nullptr));
   LineMemo* const memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
   const auto m = static_cast<std::size_t>(machine);
   if (!slot || !memo) return;
@@ -518,8 +528,7 @@ void Game::KeepDrawnPrice(int machine) {
   if (lines < 2 || lines > LineMemo::kWindowLines || win_payline[m].size() != lineCount ||
       win_type[m].size() != lineCount || win_position[m].size() != lineCount)
     return;
-  LineMemo::KeepWindowPrice(*slot, memo->windowGeneration, lines, win_payline[m].data(), win_type[m].data(),
-                            win_position[m].data(), win_machine[m]);
+  memo->KeepDrawWindow(*slot, lines, win_payline[m].data(), win_type[m].data(), win_position[m].data());
 }
 
 }  // namespace SlotsGame::Quillmoor
