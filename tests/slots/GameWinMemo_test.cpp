@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "slots/quillmoor/Game.h"
+#include "slots/quillmoor/GameRandom.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
 #include "vantor/core/Debug.h"
 
 namespace {
 
 using SlotsGame::Quillmoor::Game;
+using SlotsGame::Quillmoor::GameRandom;
 using SlotsGame::Quillmoor::MemorySpinCountStore;
 using SlotsGame::Quillmoor::ThemeName;
 using Theme = Game::Theme;
@@ -91,6 +93,60 @@ TEST(QuillmoorWinMemo, RememberedPricesFollowEveryInputOfThePrice) {
     }
   }
   vantor::Debug::SetEchoToStderr(echo);
+}
+
+// A draw prices its window from what it remembers of windows drawn before (nudged ones too):
+// after a change of what a price reads, every draw must still price exactly as the plain
+// GetItem and GetWin of its stops do in a game changed the same way.
+TEST(QuillmoorWinMemo, DrawnWindowsFollowEveryInputOfThePrice) {
+  struct DrawChange {
+    const char* what;
+    std::int64_t lineBet;
+    std::function<void(Game&)> apply;
+  };
+  const std::vector<DrawChange> changes{
+      {"nothing", 1000, [](Game&) {}},
+      {"line bet", Game::BET[9], [](Game&) {}},
+      {"multiple", 1000, [](Game& g) { g.MULTIPLE = 7; }},
+      {"one pay-table entry", 1000, [](Game& g) { g.PAYOUT[1] = 77.0f; }},
+      {"the pay lines", 1000, [](Game& g) { std::swap(g.paylines[0], g.paylines[g._payline > 1 ? 1 : 2]); }},
+      {"the number of lines", 1000, [](Game& g) { g._payline = g._payline > 1 ? 2 : 3; }},
+  };
+  // The themes whose draw ends with its price (no reel moved after it).
+  for (Theme theme : {Theme::x5, Theme::x2345, Theme::triple9, Theme::triple, Theme::wildcherry, Theme::bigbonus,
+                      Theme::rwb, Theme::x50}) {
+    for (const DrawChange& change : changes) {
+      SCOPED_TRACE(ThemeName(theme) + ", " + change.what);
+      Game drawn(theme, nullptr, {});
+      drawn.SetRandomSource(std::make_shared<GameRandom>(0x5EEDULL + static_cast<std::uint64_t>(theme)));
+      for (int spin = 0; spin < 20000; ++spin) drawn.StartSpin(1000, 1000000000);  // most windows remembered
+      change.apply(drawn);
+      Game plain(theme, nullptr, {});
+      change.apply(plain);
+      int differing = 0;
+      int wins = 0;
+      for (int spin = 0; spin < 2000; ++spin) {
+        drawn.StartSpin(change.lineBet, 1000000000);
+        plain.reel_index[0] = drawn.reel_index[0];
+        plain.MULTIPLE = drawn.MULTIPLE;  // bigbonus draws its own each spin
+        plain._bet_index = drawn._bet_index;
+        for (int r = 0; r < 3; ++r) plain.GetItem(0, r);
+        plain.win_type_name = Types::none;
+        plain.GetWin(0);
+        const Priced got{drawn.win_payline[0], drawn.win_type[0], drawn.win_position[0], drawn.win_machine[0],
+                         drawn.win_type_name};
+        const Priced expected{plain.win_payline[0], plain.win_type[0], plain.win_position[0], plain.win_machine[0],
+                              plain.win_type_name};
+        differing += got == expected && drawn.reel_item[0] == plain.reel_item[0] &&
+                             drawn.reel_adjust[0] == plain.reel_adjust[0]
+                         ? 0
+                         : 1;
+        wins += drawn.win_machine[0] > 0 ? 1 : 0;
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(wins, 0);  // the comparison saw paying windows
+    }
+  }
 }
 
 TEST(QuillmoorWinMemo, AChangedMultipleEachDrawIsPricedWithTheDrawsMultiple) {

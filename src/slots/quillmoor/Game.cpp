@@ -349,6 +349,7 @@ void Game::MakeStripViews() {
     view.stops.clear();
     view.strip = nullptr;
     view.length = 0;
+    view.views = 0;
     if (r >= REEL.size() || REEL[r].empty()) continue;
     const std::vector<int>& strip = REEL[r];
     const int length = static_cast<int>(strip.size());

@@ -160,7 +160,7 @@ class Game {
   Theme _theme;
   int _rank = 0;
   std::vector<std::array<int, 3>> paylines;
-  std::vector<std::vector<int>> REEL;
+  std::vector<std::vector<int>> REEL;  // the theme's strips, written by SetTheme (the draw reads views of them)
   std::vector<int> BONUS;  // bigbonus only; empty for every other theme
   std::vector<float> PAYOUT;
   int PAYLINES = 1;
