@@ -117,4 +117,52 @@ TEST(QuillmoorMachineReuse, EveryNewRequestIsCheckedEvenAfterAGoodOne) {
   EXPECT_NO_THROW(machine->Spin(good));
 }
 
+TEST(QuillmoorMachineReuse, CellsSetElsewhereReplacedOrOutlivingTheMachineShowTheirSymbols) {
+  auto machine = MakeMachine(Theme::triple);
+  auto request = std::make_shared<QLMSpinInput>(SlotSpinType::Cost, 1000);
+  request->CoinCount = 1000000;
+  const auto& engine = machine->Engine();
+  auto shows = [&](int reel, int row) {
+    const auto cell = engine->GetItem(reel, row);
+    const int id = machine->QLMGame().reel_item[0][reel][row];
+    return cell && cell->Id() == machine->GetReelItem(QuillmoorMachine::SymbolKey(id));
+  };
+  machine->Spin(request);
+
+  // A symbol someone else set stays until the next draw, which lets go of it.
+  auto foreign = std::make_shared<SlotsGame::Quillmoor::QLMReelItem>(77);
+  engine->GetItem(0, 0)->SetId(foreign);
+  EXPECT_EQ(engine->GetItem(0, 0)->Id(), foreign);
+  // A cell put in place of the engine's is written by the next draw.
+  engine->SetItem(2, 1, std::make_shared<SlotsGame::Core::MatchItem<SlotsGame::Quillmoor::QLMReelItem>>());
+  machine->Spin(request);
+  EXPECT_EQ(foreign.use_count(), 1);
+  for (int reel = 0; reel < 3; ++reel) {
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(shows(reel, row)) << reel << "," << row;
+  }
+
+  // Ids without a symbol show none; the next window shows symbols again.
+  machine->SetEngineReelResultItems({{-5, 9999, 1}, {0, 0, 0}, {0, 0, 0}});
+  EXPECT_EQ(engine->GetItem(0, 0)->Id(), nullptr);
+  EXPECT_EQ(engine->GetItem(0, 1)->Id(), nullptr);
+  EXPECT_EQ(engine->GetItem(0, 2)->Id(), machine->GetReelItem("1"));
+  machine->Spin(request);
+  EXPECT_TRUE(shows(0, 0) && shows(0, 1));
+
+  // Cells and results held past the machine's end still show the last window.
+  std::vector<std::shared_ptr<SlotsGame::Core::MatchItem<SlotsGame::Quillmoor::QLMReelItem>>> cells;
+  std::vector<int> ids;
+  for (int reel = 0; reel < 3; ++reel) {
+    for (int row = 0; row < 3; ++row) {
+      cells.push_back(engine->GetItem(reel, row));
+      ids.push_back(machine->QLMGame().reel_item[0][reel][row]);
+    }
+  }
+  machine.reset();
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    ASSERT_TRUE(cells[i]->Id()) << i;
+    EXPECT_EQ(cells[i]->Id()->QLMID(), ids[i]) << i;
+  }
+}
+
 }  // namespace

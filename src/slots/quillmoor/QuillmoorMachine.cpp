@@ -24,6 +24,12 @@ std::unique_ptr<Game> MakeGame(const ExcelReadCode::SlotsLevelConfig& row,
   }
 }
 
+// The symbol table of a machine whose symbols are not cached yet: every id shows no symbol.
+const std::vector<QuillmoorMachine::Symbol>& NoSymbols() {
+  static const std::vector<QuillmoorMachine::Symbol> none(1);
+  return none;
+}
+
 }  // namespace
 
 QuillmoorMachine::QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
@@ -76,27 +82,14 @@ void QuillmoorMachine::CacheReelItems() {
   RebuildRandomList();
 
   // The same symbols by id, so a draw does not look its nine cells up by text.
-  symbolById_.assign(static_cast<std::size_t>(largest) + 1, nullptr);
+  auto table = std::make_shared<std::vector<Symbol>>(static_cast<std::size_t>(largest) + 2, nullptr);
   for (const auto& [key, symbol] : cache) {
-    if (symbol && symbol->QLMID() >= 0 && symbol->QLMID() <= largest) symbolById_[symbol->QLMID()] = symbol;
+    if (symbol && symbol->QLMID() >= 0 && symbol->QLMID() <= largest) (*table)[symbol->QLMID()] = symbol;
   }
+  symbolTable_ = table;
+  symbolTableKeeper_ = table;
 
   const auto& engine = Engine();
-  std::size_t cells = 0;
-  if (engine) {
-    for (const auto& reel : engine->Reels()) cells += reel ? reel->ResultItems().size() : 0;
-  }
-  // Enough copies for every cell to show the same symbol, and room for the copies coming back.
-  spareCapacity_ = std::min<std::size_t>(2 * cells + 1, 0xFFFF);
-  spareSymbols_.assign(symbolById_.size() * spareCapacity_, nullptr);
-  spareCount_.assign(symbolById_.size(), 0);
-  for (std::size_t id = 0; id < symbolById_.size(); ++id) {
-    if (!symbolById_[id]) continue;
-    for (std::size_t i = 0; i < cells && i < spareCapacity_; ++i)
-      spareSymbols_[id * spareCapacity_ + i] = symbolById_[id];
-    spareCount_[id] = static_cast<std::uint16_t>(std::min(cells, spareCapacity_));
-  }
-
   SetEngineReelResultItems(game_->GetReelResultItems());
   if (!engine) return;
   const auto& reels = engine->Reels();
@@ -127,41 +120,24 @@ void QuillmoorMachine::InitFnish() {
   betListValid_ = ValidateBetList(KnownLineBets());
 }
 
-const QuillmoorMachine::Symbol& QuillmoorMachine::CachedSymbol(int id) const {
-  if (id >= 0 && static_cast<std::size_t>(id) < symbolById_.size()) return symbolById_[id];
-  return noSymbol_;
-}
-
-inline void QuillmoorMachine::ShowSymbol(Core::MatchItem<QLMReelItem>& cell, int id, const Symbol& symbol) {
-  const auto wanted = static_cast<std::size_t>(id);
-  Symbol next;
-  if (wanted < spareCount_.size() && spareCount_[wanted] != 0) {
-    next = std::move(spareSymbols_[wanted * spareCapacity_ + --spareCount_[wanted]]);
-  } else {
-    next = symbol;
-  }
-  Symbol previous = cell.ExchangeId(std::move(next));
-  if (!previous) return;
-  // Back to the spares only when it is this machine's cached symbol of its id and there is room.
-  const auto old = static_cast<std::size_t>(previous->QLMID());
-  if (old < spareCount_.size() && spareCount_[old] < spareCapacity_ && symbolById_[old] == previous) {
-    spareSymbols_[old * spareCapacity_ + spareCount_[old]++] = std::move(previous);
-  }
-}
-
 void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<int>>& reelItems) {
   const auto& engine = Engine();
   if (reelItems.empty() || !engine) return;
   const auto& reels = engine->Reels();
+  // Read once: the cells' stores could alias these for all the compiler knows.
+  const std::vector<Symbol>& symbols = symbolTable_ ? *symbolTable_ : NoSymbols();
+  const Symbol* const table = symbols.data();
+  const std::size_t last = symbols.size() - 1;  // the empty entry, for ids without a symbol
+  const std::shared_ptr<const void>& keeper = symbolTableKeeper_;
   for (std::size_t r = 0; r < reels.size() && r < reelItems.size(); ++r) {
     if (!reels[r]) continue;
     Core::CellList<QLMReelItem>& cells = reels[r]->ResultItems();
-    for (std::size_t i = 0; i < cells.size() && i < reelItems[r].size(); ++i) {
+    const std::vector<int>& ids = reelItems[r];
+    const std::size_t count = std::min(cells.size(), ids.size());
+    for (std::size_t i = 0; i < count; ++i) {
       if (!cells[i]) continue;
-      // Rewritten even when it shows the symbol already: whether a cell changes is a coin toss
-      // per draw, and a mispredicted test costs more than moving two pointers.
-      const int id = reelItems[r][i];
-      ShowSymbol(*cells[i], id, CachedSymbol(id));
+      const auto key = static_cast<std::size_t>(ids[i]);  // a negative id is far out of range
+      cells[i]->ShowKept(table[key < last ? key : last], keeper);
     }
   }
 }

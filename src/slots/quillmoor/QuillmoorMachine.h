@@ -91,12 +91,8 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
 
  private:
   void BuildResult();
-  // Shows symbol in cell, with a spare copy when there is one.
-  void ShowSymbol(Core::MatchItem<QLMReelItem>& cell, int id, const Symbol& symbol);
   // A result for a paying line: a free one of an earlier draw, or a new one.
   Core::MatchResultPtr<QLMReelItem> LineResult(const Core::PayLinePtr<QLMReelItem>& line, int id, double win);
-  // The cached symbol of an id, through an index built with the cache.
-  const Symbol& CachedSymbol(int id) const;
 
   bool isMultiLine_ = false;
   int betMultipler_ = 1;
@@ -105,15 +101,13 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   Result prevResult_;
   Result nowResult_;
   bool betListValid_ = false;
-  std::vector<Symbol> symbolById_;  // by id, ids 0 .. kBonusKeyOffset + the largest bonus value
-  Symbol noSymbol_;
-  // Copies of the cached symbols kept for the cells (by id): a draw moves a copy into a cell
-  // and the cell's previous one back here, so rewriting the nine cells costs no reference
-  // count traffic (an atomic operation per copy and release otherwise).
-  // Flat: id * spareCapacity_ + i, with spareCount_[id] of them in use.
-  std::vector<Symbol> spareSymbols_;
-  std::vector<std::uint16_t> spareCount_;
-  std::size_t spareCapacity_ = 0;
+  // The cached symbols by id (ids 0 .. kBonusKeyOffset + the largest bonus value), then one
+  // empty entry for every other id. The engine's cells show the entries of this table rather
+  // than counted copies of their own (Core::MatchItem::ShowKept), so rewriting the nine cells
+  // costs no reference counting; the table never changes once made, and every cell that
+  // refers to it keeps it alive.
+  std::shared_ptr<const std::vector<Symbol>> symbolTable_;
+  std::shared_ptr<const void> symbolTableKeeper_;
   // The paying-line results of earlier draws by line id; one that no result holds any more
   // is priced anew instead of allocating another.
   std::vector<std::vector<std::shared_ptr<Core::LineMatchResult<QLMReelItem>>>> lineResults_;
