@@ -8,6 +8,7 @@
 
 #include "slots/common/MemoryMachineConfigSource.h"
 #include "slots/core/MatchResults.h"
+#include "slots/core/SlotsPayLine.h"
 #include "slots/quillmoor/GameRandom.h"
 #include "slots/quillmoor/MemorySpinCountStore.h"
 #include "slots/quillmoor/QuillmoorMachine.h"
@@ -163,6 +164,77 @@ TEST(QuillmoorMachineReuse, CellsSetElsewhereReplacedOrOutlivingTheMachineShowTh
     ASSERT_TRUE(cells[i]->Id()) << i;
     EXPECT_EQ(cells[i]->Id()->QLMID(), ids[i]) << i;
   }
+}
+
+// The cells of a result, as the engine's cells they are.
+std::vector<const void*> CellsOf(const SlotsGame::Core::IMatchResult<SlotsGame::Quillmoor::QLMReelItem>& match) {
+  std::vector<const void*> cells;
+  for (const auto& cell : match.Items()) cells.push_back(cell.get());
+  return cells;
+}
+
+TEST(QuillmoorMachineReuse, CherryResultsShowTheCherriesOfTheirOwnDraw) {
+  auto machine = MakeMachine(Theme::wildcherry);
+  auto request = std::make_shared<QLMSpinInput>(SlotSpinType::Cost, 1000);
+  request->CoinCount = 1000000000;
+  std::vector<QuillmoorMachine::Result> held;
+  std::vector<std::vector<const void*>> heldCells;
+  int paid = 0;
+  for (int spin = 0; spin < 400; ++spin) {
+    auto result = machine->Spin(request);
+    const auto& markers = machine->QLMGame().win_position[0][0];
+    std::vector<const void*> expected;
+    for (int reel = 0; reel < 3; ++reel) {
+      if (markers[reel] != -1) expected.push_back(machine->Engine()->GetItem(reel, markers[reel]).get());
+    }
+    if (expected.empty()) {
+      EXPECT_TRUE(result->AllMatch().empty());
+      continue;
+    }
+    ++paid;
+    ASSERT_EQ(result->AllMatch().size(), 1u);
+    EXPECT_EQ(CellsOf(*result->AllMatch()[0]), expected) << spin;
+    EXPECT_EQ(result->PayOutSum(), static_cast<double>(machine->QLMGame().win_payline[0][0]));
+    if (spin % 7 == 0 && held.size() < 6) {
+      held.push_back(result);
+      heldCells.push_back(expected);
+    }
+  }
+  EXPECT_GT(paid, 20);
+  ASSERT_FALSE(held.empty());
+  for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(CellsOf(*held[i]->AllMatch()[0]), heldCells[i]);
+}
+
+TEST(QuillmoorMachineReuse, LineResultsFollowTheEngineTableOrder) {
+  auto machine = MakeMachine(Theme::x5);
+  auto request = std::make_shared<QLMSpinInput>(SlotSpinType::Cost, 1000);
+  request->CoinCount = 1000000000;
+  const auto& engine = machine->Engine();
+  // Line 0 filed again after the others: the table walks 1, 2, 3, 4, 0.
+  const auto line0 = *engine->PayLines().TryGet(0);
+  engine->RemoveLines({0});
+  engine->AddPayLines({std::make_shared<SlotsGame::Core::SlotsPayLine<SlotsGame::Quillmoor::QLMReelItem>>(
+      0, line0->Line())});
+  std::vector<int> order;
+  for (const auto& [id, line] : engine->PayLines()) order.push_back(id);
+  ASSERT_EQ(order, (std::vector<int>{1, 2, 3, 4, 0}));
+  int withLine0AndAnother = 0;
+  for (int spin = 0; spin < 2000; ++spin) {
+    auto result = machine->Spin(request);
+    std::vector<int> paying;
+    for (int id : order) {
+      if (machine->QLMGame().win_payline[0][static_cast<std::size_t>(id)] > 0) paying.push_back(id);
+    }
+    std::vector<int> got;
+    for (const auto& match : result->AllMatch()) {
+      const auto* lineResult = dynamic_cast<const SlotsGame::Core::LineMatchResult<SlotsGame::Quillmoor::QLMReelItem>*>(match.get());
+      ASSERT_NE(lineResult, nullptr);
+      got.push_back(lineResult->PayLine()->Id());
+    }
+    ASSERT_EQ(got, paying) << spin;
+    if (paying.size() > 1 && paying.back() == 0) ++withLine0AndAnother;
+  }
+  EXPECT_GT(withLine0AndAnother, 0);
 }
 
 }  // namespace

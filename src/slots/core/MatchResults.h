@@ -1,6 +1,8 @@
 #pragma once
 // The two kinds of win: on a pay line, and on arbitrary cells. Both hold the board's live cells,
 // so a result shows the latest draw of its engine; read it right after the draw that made it.
+#include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -55,6 +57,12 @@ class ItemMatchResult : public IMatchResult<RI> {
   double PayOut() const override { return payOut_; }
   virtual void SetPayOut(double payOut) { payOut_ = payOut; }
   const CellList<RI>& Items() const override { return items_; }
+  // The cells become those of `cells` (moved from it), in order; the list keeps its storage,
+  // for an owner that reuses a result nobody else holds.
+  void TakeItems(std::span<CellPtr<RI>> cells) {
+    items_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) items_[i] = std::move(cells[i]);
+  }
 
  private:
   std::string key_;

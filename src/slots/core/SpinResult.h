@@ -48,7 +48,7 @@ class SpinResult {
   }
   void Clearn() {
     allMatch_.clear();
-    extra_.clear();
+    if (!extra_.empty()) extra_.clear();  // the map's clear is a call even when empty
     payOutSum_ = 0;
   }
   // Empty again, for a new request: a machine that holds the only reference to an old result

@@ -1,6 +1,9 @@
 #include "slots/quillmoor/QuillmoorMachine.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -189,6 +192,23 @@ Core::MatchResultPtr<QLMReelItem> QuillmoorMachine::LineResult(const Core::PayLi
   return result;
 }
 
+Core::MatchResultPtr<QLMReelItem> QuillmoorMachine::CherryResult(std::span<Core::CellPtr<QLMReelItem>> cells,
+                                                                 double win) {
+  constexpr std::size_t kKept = 4;  // the last, the one before it, and a few held elsewhere
+  for (auto& result : cherryResults_) {
+    // Free, and nobody gave it a key or a pay-table entry while holding it.
+    if (result.use_count() == 1 && result->Key().empty() && !result->MatchType()) {
+      result->SetPayOut(win);
+      result->TakeItems(cells);
+      return result;
+    }
+  }
+  auto result = std::make_shared<Core::ItemMatchResult<QLMReelItem>>(
+      std::string(), win, Core::CellList<QLMReelItem>(cells.begin(), cells.end()));
+  if (cherryResults_.size() < kKept) cherryResults_.push_back(result);
+  return result;
+}
+
 void QuillmoorMachine::BuildResult() {
   const auto& engine = Engine();
   if (!engine || !nowResult_) return;
@@ -196,21 +216,50 @@ void QuillmoorMachine::BuildResult() {
     // The cherries count anywhere in the window: the markers of line 0 are their rows.
     const auto& markers = game_->win_position.at(0);
     if (markers.empty() || markers[0].size() < 3) return;
-    Core::CellList<QLMReelItem> cells;
+    std::array<Core::CellPtr<QLMReelItem>, 3> cells;
+    std::size_t found = 0;
     for (int i = 0; i < 3; ++i) {
       const int row = markers[0][i];
       if (row == -1) continue;
-      if (auto cell = engine->GetItem(i, row)) cells.push_back(std::move(cell));
+      if (auto cell = engine->GetItem(i, row)) cells[found++] = std::move(cell);
     }
-    if (!cells.empty()) {
-      nowResult_->AddMatch(std::make_shared<Core::ItemMatchResult<QLMReelItem>>(
-          std::string(), static_cast<double>(game_->win_payline.at(0).at(0)), std::move(cells)));
+    if (found != 0) {
+      nowResult_->AddMatch(CherryResult(std::span(cells.data(), found),
+                                        static_cast<double>(game_->win_payline.at(0).at(0))));
     }
     return;
   }
   const auto& lineWins = game_->win_payline.at(0);
   const auto& lineMarkers = game_->win_position.at(0);
-  for (const auto& [id, line] : engine->PayLines()) {
+  const auto& lines = engine->PayLines();
+  // Of several lines most do not pay: the paying ones are found first without a branch per
+  // line (whether a line pays is a coin toss per draw), then only they are walked. The walk by
+  // id is the walk in the engine's table order when each paying line's id is its place in the
+  // table, as the lines of `Game` are filed; any other table is walked entry by entry, as is
+  // a single line.
+  const std::size_t known = std::min(lineWins.size(), lineMarkers.size());
+  if (known > 1 && known <= 64) {
+    std::uint64_t paying = 0;
+    for (std::size_t id = 0; id < known; ++id) {
+      const bool pays = (lineWins[id] > 0) & !lineMarkers[id].empty();
+      paying |= static_cast<std::uint64_t>(pays) << id;
+    }
+    bool inPlace = true;
+    for (std::uint64_t rest = paying; rest != 0; rest &= rest - 1) {
+      const auto id = static_cast<std::size_t>(std::countr_zero(rest));
+      inPlace = inPlace && id < lines.size() && (lines.begin() + static_cast<std::ptrdiff_t>(id))->first ==
+                                                       static_cast<int>(id);
+    }
+    if (inPlace) {
+      for (; paying != 0; paying &= paying - 1) {
+        const auto id = static_cast<int>(std::countr_zero(paying));
+        const auto& line = (lines.begin() + id)->second;
+        if (line) nowResult_->AddMatch(LineResult(line, id, static_cast<double>(lineWins[id])));
+      }
+      return;
+    }
+  }
+  for (const auto& [id, line] : lines) {
     if (!line || id < 0 || static_cast<std::size_t>(id) >= lineWins.size()) continue;
     if (static_cast<std::size_t>(id) >= lineMarkers.size() || lineMarkers[id].empty()) continue;
     if (lineWins[id] <= 0) continue;

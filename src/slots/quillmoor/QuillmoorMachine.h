@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   void BuildResult();
   // A result for a paying line: a free one of an earlier draw, or a new one.
   Core::MatchResultPtr<QLMReelItem> LineResult(const Core::PayLinePtr<QLMReelItem>& line, int id, double win);
+  // The cherries' result over cells: a free one of an earlier draw, or a new one.
+  Core::MatchResultPtr<QLMReelItem> CherryResult(std::span<Core::CellPtr<QLMReelItem>> cells, double win);
 
   bool isMultiLine_ = false;
   int betMultipler_ = 1;
@@ -111,6 +114,9 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   // The paying-line results of earlier draws by line id; one that no result holds any more
   // is priced anew instead of allocating another.
   std::vector<std::vector<std::shared_ptr<Core::LineMatchResult<QLMReelItem>>>> lineResults_;
+  // The cherries' results of earlier draws (wildcherry); one that no result holds any more is
+  // priced anew instead of allocating another.
+  std::vector<std::shared_ptr<Core::ItemMatchResult<QLMReelItem>>> cherryResults_;
   // The last request that was checked to be a QLMSpinInput (kept so the check is not repeated).
   Core::SpinInputPtr checkedRequest_;
 };
