@@ -39,11 +39,22 @@ TEST(MatchItemKept, ShowsTheTableEntryAndKeepsTheTableAlive) {
   ASSERT_TRUE(cell.Id());
   EXPECT_EQ(cell.Id()->Id(), ReelItemType::A);
 
-  // Once the cell holds a symbol of its own, the table goes with the last cell referring to it.
+  // Once the cell shows another table's symbol, or one of its own, the table goes with the
+  // last cell referring to it.
   auto table2 = std::make_shared<Table>(Table{std::make_shared<ReelItem>(ReelItemType::C)});
+  std::weak_ptr<Table> watch2 = table2;
+  MatchItem<ReelItem> other;
+  other.ShowKept((*table2)[0], table2);
   cell.ShowKept((*table2)[0], table2);
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(cell.Id()->Id(), ReelItemType::C);
+  table2.reset();
+  cell.SetId(std::make_shared<ReelItem>(ReelItemType::D));
+  EXPECT_FALSE(watch2.expired());  // the other cell still refers to it
+  other.SetId(nullptr);
+  EXPECT_TRUE(watch2.expired());
+  EXPECT_EQ(cell.Id()->Id(), ReelItemType::D);
+  EXPECT_EQ(other.Id(), nullptr);
 }
 
 TEST(MatchItemKept, CopiesAndSetSymbolsAreTheirOwn) {

@@ -39,13 +39,14 @@ class MatchItem {
   void SetId(SymbolPtr<RI> id) {
     id_ = std::move(id);
     shown_ = &id_;
+    if (keeper_) keeper_.reset();
   }
   // Shows a symbol that stays in a table of its owner's (a machine's symbols by id) instead of
   // a count of its own: a draw rewrites every cell, and taking and dropping a count is an
-  // atomic operation each. keeper keeps that table alive for as long as the cell refers to it;
-  // a later SetId makes the cell hold its symbol itself again.
+  // atomic operation each. keeper (the table's owner, never null) keeps that table alive for
+  // as long as the cell refers to it; a later SetId makes the cell hold its symbol itself again.
   void ShowKept(const SymbolPtr<RI>& symbol, const std::shared_ptr<const void>& keeper) {
-    if (shown_ == &id_ || keeper_ != keeper) [[unlikely]] {
+    if (keeper_ != keeper) [[unlikely]] {  // also after a SetId, which drops the keeper
       keeper_ = keeper;
       id_.reset();
     }
@@ -60,7 +61,7 @@ class MatchItem {
  private:
   SymbolPtr<RI> id_;
   const SymbolPtr<RI>* shown_ = &id_;  // id_, or a symbol in keeper_'s table
-  std::shared_ptr<const void> keeper_;
+  std::shared_ptr<const void> keeper_;  // set exactly while shown_ is not &id_
   int reelIndex_ = 0;
   int rowIndex_ = 0;
 };

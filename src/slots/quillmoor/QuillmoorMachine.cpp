@@ -27,12 +27,6 @@ std::unique_ptr<Game> MakeGame(const ExcelReadCode::SlotsLevelConfig& row,
   }
 }
 
-// The symbol table of a machine whose symbols are not cached yet: every id shows no symbol.
-const std::vector<QuillmoorMachine::Symbol>& NoSymbols() {
-  static const std::vector<QuillmoorMachine::Symbol> none(1);
-  return none;
-}
-
 }  // namespace
 
 QuillmoorMachine::QuillmoorMachine(const ExcelReadCode::SlotsLevelConfig& row,
@@ -128,9 +122,8 @@ void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<in
   if (reelItems.empty() || !engine) return;
   const auto& reels = engine->Reels();
   // Read once: the cells' stores could alias these for all the compiler knows.
-  const std::vector<Symbol>& symbols = symbolTable_ ? *symbolTable_ : NoSymbols();
-  const Symbol* const table = symbols.data();
-  const std::size_t last = symbols.size() - 1;  // the empty entry, for ids without a symbol
+  const Symbol* const table = symbolTable_->data();
+  const std::size_t last = symbolTable_->size() - 1;  // the empty entry, for ids without a symbol
   const std::shared_ptr<const void>& keeper = symbolTableKeeper_;
   for (std::size_t r = 0; r < reels.size() && r < reelItems.size(); ++r) {
     if (!reels[r]) continue;

@@ -109,8 +109,9 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
   // than counted copies of their own (Core::MatchItem::ShowKept), so rewriting the nine cells
   // costs no reference counting; the table never changes once made, and every cell that
   // refers to it keeps it alive.
-  std::shared_ptr<const std::vector<Symbol>> symbolTable_;
-  std::shared_ptr<const void> symbolTableKeeper_;
+  // Until the symbols are cached, every id shows none.
+  std::shared_ptr<const std::vector<Symbol>> symbolTable_ = std::make_shared<const std::vector<Symbol>>(1);
+  std::shared_ptr<const void> symbolTableKeeper_ = symbolTable_;
   // The paying-line results of earlier draws by line id; one that no result holds any more
   // is priced anew instead of allocating another.
   std::vector<std::vector<std::shared_ptr<Core::LineMatchResult<QLMReelItem>>>> lineResults_;
