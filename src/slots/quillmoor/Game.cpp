@@ -308,34 +308,6 @@ void Game::GetItem(int machine, int reel) {
   FillReel(strip.data(), length, stop, rows.data(), nudges[r]);
 }
 
-Game::ReelRefs Game::MachineReels(int machine) {
-  // Every draw starts here: the arrays are checked in as few branches as they can be.
-  const auto m = static_cast<std::size_t>(machine);
-  if ((m >= reel_index.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size()) | (REEL.size() < 3)) {
-    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
-  }
-  std::vector<int>& stops = reel_index[m];
-  std::vector<std::vector<int>>& window = reel_item[m];
-  std::vector<int>& nudges = reel_adjust[m];
-  if ((stops.size() < 3) | (window.size() < 3) | (nudges.size() < 3)) {
-    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
-  }
-  ReelRefs refs;
-  refs.stops = stops.data();
-  refs.nudges = nudges.data();
-  for (int r = 0; r < 3; ++r) {
-    const std::vector<int>& strip = REEL[static_cast<std::size_t>(r)];
-    if (strip.empty()) ThrowNoStrip(r);
-    std::vector<int>& rows = window[static_cast<std::size_t>(r)];
-    if (rows.size() != 3) [[unlikely]]
-      rows.resize(3);
-    refs.rows[r] = rows.data();
-    refs.strips[r] = strip.data();
-    refs.lengths[r] = static_cast<int>(strip.size());
-  }
-  return refs;
-}
-
 void Game::BuildReel(const ReelRefs& reels, int reel) {
   const int stop = reels.stops[reel];
   const int length = reels.lengths[reel];

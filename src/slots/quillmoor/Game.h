@@ -217,7 +217,7 @@ class Game {
     const int* strips[3];
     int lengths[3];
   };
-  ReelRefs MachineReels(int machine);
+  [[gnu::always_inline]] inline ReelRefs MachineReels(int machine);
   // GetItem on checked arrays.
   void BuildReel(const ReelRefs& reels, int reel);
 
@@ -240,15 +240,17 @@ class Game {
   std::array<StripView, 3> stripViews_;
   void MakeStripViews();
   // Builds the drawn stops' reels (BuildReel's result) and their views (-1: none).
-  void ShowDrawnStops(const ReelRefs& reels, int views[3]);
+  [[gnu::always_inline]] inline void ShowDrawnStops(const ReelRefs& reels, int views[3]);
   // Prices the window just drawn from what ShowDrawnStops wrote when its price is current for
   // this pricing; false leaves it to GetWin, and KeepDrawnPrice then keeps what GetWin found
   // for the next draw of the same views.
-  bool PriceDrawn(int machine, const ReelRefs& reels, const int views[3]);
+  [[gnu::always_inline]] inline bool PriceDrawn(int machine, const ReelRefs& reels, const int views[3]);
   void KeepDrawnPrice(int machine);
   void* pendingDrawnPrice_ = nullptr;  // the memo's place for the window PriceDrawn missed
   // Writes a counter through the store's slot for its key once the store has one.
   void SaveCount(const std::string& key, int& slot, int value);
+  // SaveData after a draw: straight to the store's slots once it has them.
+  [[gnu::always_inline]] inline void SaveDrawnCounters();
 
   static int DefaultRange(int min, int maxExclusive);
   void ResetSpinState();
@@ -260,9 +262,11 @@ class Game {
   template <class R>
   void Draw(R& rnd, int betIndex, std::int64_t coinCount);
   template <class R>
-  int LuckyChance(R& rnd, std::int64_t coinCount);
-  template <class R>
-  void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
+  [[gnu::always_inline]] inline int LuckyChance(R& rnd, std::int64_t coinCount);
+  template <Theme T, class R>
+  [[gnu::noinline]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
+  template <Theme T, class R>
+  [[gnu::always_inline]] inline void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>
   void DrawBigbonusStops(R& rnd, const ReelRefs& reels, int c);
   // True when it moved a reel.

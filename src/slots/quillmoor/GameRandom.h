@@ -19,7 +19,8 @@ class GameRandom {
   }
 
   // Whole number from min up to but not including maxExclusive; min when the range is empty.
-  int Range(int min, int maxExclusive) {
+  // Inlined into the draws whatever their size: a call per draw costs as much as the draw.
+  [[gnu::always_inline]] int Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
     const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
     std::uint64_t m = static_cast<std::uint64_t>(Next32()) * span;
@@ -33,11 +34,11 @@ class GameRandom {
     }
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(m >> 32));
   }
-  int operator()(int min, int maxExclusive) { return Range(min, maxExclusive); }
+  [[gnu::always_inline]] int operator()(int min, int maxExclusive) { return Range(min, maxExclusive); }
 
  private:
   static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  std::uint32_t Next32() {
+  [[gnu::always_inline]] std::uint32_t Next32() {
     const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
     const std::uint64_t t = s_[1] << 17;
     s_[2] ^= s_[0];

@@ -41,6 +41,16 @@ void LogChangedReel(int reel) {
   if (vantor::Debug::IsHeard()) vantor::Debug::Log("Change " + std::to_string(reel + 1) + "th reel");
 }
 
+// The global counter's key, built once: it is saved after every draw.
+const std::string& GlobalCountKey() {
+  static const std::string key = Game::SpinCountKey;
+  return key;
+}
+
+[[noreturn]] void ThrowNoStrip(int reel) {
+  throw std::out_of_range("Game: reel " + std::to_string(reel) + " has no strip");
+}
+
 }  // namespace
 
 void Game::StartSpin(const QLMSpinInput* input) {
@@ -78,6 +88,34 @@ void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
     HookSource hook{this};
     Draw(hook, betIndex, coinCount);
   }
+}
+
+inline Game::ReelRefs Game::MachineReels(int machine) {
+  // Every draw starts here: the arrays are checked in as few branches as they can be.
+  const auto m = static_cast<std::size_t>(machine);
+  if ((m >= reel_index.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size()) | (REEL.size() < 3)) {
+    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
+  }
+  std::vector<int>& stops = reel_index[m];
+  std::vector<std::vector<int>>& window = reel_item[m];
+  std::vector<int>& nudges = reel_adjust[m];
+  if ((stops.size() < 3) | (window.size() < 3) | (nudges.size() < 3)) {
+    throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
+  }
+  ReelRefs refs;
+  refs.stops = stops.data();
+  refs.nudges = nudges.data();
+  for (int r = 0; r < 3; ++r) {
+    const std::vector<int>& strip = REEL[static_cast<std::size_t>(r)];
+    if (strip.empty()) ThrowNoStrip(r);
+    std::vector<int>& rows = window[static_cast<std::size_t>(r)];
+    if (rows.size() != 3) [[unlikely]]
+      rows.resize(3);
+    refs.rows[r] = rows.data();
+    refs.strips[r] = strip.data();
+    refs.lengths[r] = static_cast<int>(strip.size());
+  }
+  return refs;
 }
 
 // The drawn stops' reels through the strips' views (what BuildReel would write) and the stops'
@@ -178,7 +216,8 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
       !memo->RepriceWindows(_bet_index, MULTIPLE, lines, PAYOUT, paylines))
     return false;
   const std::array<int, 3> counts{stripViews_[0].views, stripViews_[1].views, stripViews_[2].views};
-  if (memo->drawWindows.empty() || memo->drawViews != counts) {
+  if (memo->drawWindows.empty() || (memo->drawViews[0] != counts[0]) | (memo->drawViews[1] != counts[1]) |
+                                        (memo->drawViews[2] != counts[2])) {
     memo->drawViews = counts;
     memo->drawWindows.assign(static_cast<std::size_t>(counts[0]) * static_cast<std::size_t>(counts[1]) *
                                  static_cast<std::size_t>(counts[2]),
@@ -217,8 +256,35 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
   return true;
 }
 
+// Each theme's draw is a function of its own: the theme's branches fold away and the themes'
+// code does not share one body (whose layout would move every theme's speed).
 template <class R>
 void Game::Draw(R& rnd, int betIndex, std::int64_t coinCount) {
+  switch (_theme) {
+#define TARNWICK_DRAW_AS(name)                  \
+  case Theme::name:                             \
+    DrawAs<Theme::name>(rnd, betIndex, coinCount); \
+    return;
+    TARNWICK_DRAW_AS(x5)
+    TARNWICK_DRAW_AS(x2345)
+    TARNWICK_DRAW_AS(triple)
+    TARNWICK_DRAW_AS(bigbonus)
+    TARNWICK_DRAW_AS(deluxe)
+    TARNWICK_DRAW_AS(wildcherry)
+    TARNWICK_DRAW_AS(tripledouble)
+    TARNWICK_DRAW_AS(rwb)
+    TARNWICK_DRAW_AS(x10)
+    TARNWICK_DRAW_AS(x50)
+    TARNWICK_DRAW_AS(x100)
+    TARNWICK_DRAW_AS(triple9)
+    TARNWICK_DRAW_AS(triplex4)
+    TARNWICK_DRAW_AS(american)
+#undef TARNWICK_DRAW_AS
+  }
+}
+
+template <Game::Theme T, class R>
+void Game::DrawAs(R& rnd, int betIndex, std::int64_t coinCount) {
   isBonusAvailable = false;
   _bet_index = betIndex;
   _win = 0;
@@ -230,18 +296,18 @@ void Game::Draw(R& rnd, int betIndex, std::int64_t coinCount) {
   for (int m = 0; m < MACHINE; ++m) {
     const ReelRefs reels = MachineReels(m);
     for (int r = 0; r < 3; ++r) reels.stops[r] = rnd(0, reels.lengths[r]);
-    DrawThemeStops(rnd, reels, c);
+    DrawThemeStops<T>(rnd, reels, c);
     int views[3];
     ShowDrawnStops(reels, views);
     // A corrected window is priced the long way; a drawn one from its stops' views when the
     // memo has its price, else the long way, and then kept for the next time.
-    if (_theme == Theme::deluxe && CorrectDeluxe(rnd, m, c)) {
+    if (T == Theme::deluxe && CorrectDeluxe(rnd, m, c)) {
       GetWin(m);
     } else if (!PriceDrawn(m, reels, views)) {
       GetWin(m);
       KeepDrawnPrice(m);
     }
-    if (_theme == Theme::bigbonus || _theme == Theme::american || _theme == Theme::x10) CorrectAfterWin(rnd, m, c);
+    if constexpr (T == Theme::bigbonus || T == Theme::american || T == Theme::x10) CorrectAfterWin(rnd, m, c);
     if (MACHINE > 1 && win_machine[static_cast<std::size_t>(m)] > 0) identicals.push_back({m});
   }
   if (MACHINE > 1) GroupIdenticalWins();
@@ -251,13 +317,22 @@ void Game::Draw(R& rnd, int betIndex, std::int64_t coinCount) {
 
   spin_count = Incremented(spin_count);
   theme_spin_count = Incremented(theme_spin_count);
-  SaveData();
+  SaveDrawnCounters();
+}
+
+inline void Game::SaveDrawnCounters() {
+  if (!counterStore_) return;
+  if ((globalCountSlot_ < 0) | (themeCountSlot_ < 0)) {
+    SaveData();
+    return;
+  }
+  counterStore_->SetSlotCount(globalCountSlot_, GlobalCountKey(), spin_count);
+  counterStore_->SetSlotCount(themeCountSlot_, themeCountKey_, theme_spin_count);
 }
 
 void Game::SaveData() {
   if (!counterStore_) return;
-  static const std::string globalKey = SpinCountKey;  // built once: this runs after every draw
-  SaveCount(globalKey, globalCountSlot_, spin_count);
+  SaveCount(GlobalCountKey(), globalCountSlot_, spin_count);
   SaveCount(themeCountKey_, themeCountSlot_, theme_spin_count);
 }
 
@@ -297,7 +372,7 @@ int Game::LuckyChance(R& rnd, std::int64_t coinCount) {
   return lucky;
 }
 
-template <class R>
+template <Game::Theme T, class R>
 void Game::DrawThemeStops(R& rnd, const ReelRefs& reels, int c) {
   int* s = reels.stops;
   const int* L = reels.lengths;
@@ -315,7 +390,7 @@ void Game::DrawThemeStops(R& rnd, const ReelRefs& reels, int c) {
     return x;
   };
 
-  switch (_theme) {
+  switch (T) {
     case Theme::x5: {
       s[0] = rnd(0, L[0]);
       if (s[0] >= 16 && s[0] <= 18) s[0] = rnd(0, L[0]);
@@ -387,7 +462,7 @@ void Game::DrawThemeStops(R& rnd, const ReelRefs& reels, int c) {
       break;
     case Theme::x50:
     case Theme::x100: {
-      const int evenShare = _theme == Theme::x50 ? 25 : 15;
+      const int evenShare = T == Theme::x50 ? 25 : 15;
       for (int r = 0; r < 3; ++r) {
         if (rnd(0, 100) < c) {
           s[r] = luckyEven(r, evenShare);
