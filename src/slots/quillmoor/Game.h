@@ -264,14 +264,14 @@ class Game {
   template <class R>
   [[gnu::always_inline]] inline int LuckyChance(R& rnd, std::int64_t coinCount);
   template <Theme T, class R>
-  [[gnu::noinline]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
+  [[gnu::noinline, gnu::aligned(64)]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
   template <Theme T, class R>
   [[gnu::always_inline]] inline void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>
   void DrawBigbonusStops(R& rnd, const ReelRefs& reels, int c);
   // True when it moved a reel.
   template <class R>
-  bool CorrectDeluxe(R& rnd, int machine, int c);
+  bool CorrectDeluxe(R& rnd, int machine, int c, const ReelRefs& reels);
   template <class R>
   void CorrectAfterWin(R& rnd, int machine, int c);
   void GroupIdenticalWins();

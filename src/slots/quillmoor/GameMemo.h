@@ -137,17 +137,21 @@ struct Game::LineMemo {
 
   // Makes the window generation the one of this pricing; false when windows are not priced
   // whole for it.
-  bool RepriceWindows(int betIndex, int multiple, int lines, const std::vector<float>& payout,
-                      const std::vector<std::array<int, 3>>& paylines) {
+  // The every-draw case (nothing changed) inline, a new pricing in NewWindowPricing.
+  [[gnu::always_inline]] bool RepriceWindows(int betIndex, int multiple, int lines, const std::vector<float>& payout,
+                                             const std::vector<std::array<int, 3>>& paylines) {
+    const bool same = (windowGeneration != 0) & (betIndex == windowBet) & (multiple == windowMultiple) &
+                      (lines == windowLineCount) & (payout.size() == windowPayout.size());
+    if (same && SameBytes(payout.data(), windowPayout.data(), payout.size() * sizeof(float)) &&
+        SameBytes(paylines.data(), windowPaylines.data(), static_cast<std::size_t>(lines) * sizeof(std::array<int, 3>)))
+      return true;
+    return NewWindowPricing(betIndex, multiple, lines, payout, paylines);
+  }
+  [[gnu::noinline]] bool NewWindowPricing(int betIndex, int multiple, int lines, const std::vector<float>& payout,
+                                          const std::vector<std::array<int, 3>>& paylines) {
     if (betIndex < 0 || betIndex >= static_cast<int>(Game::BET.size()) || lines < 2 || lines > kWindowLines ||
         columns[0] == 0)
       return false;
-    const bool same = windowGeneration != 0 && betIndex == windowBet && multiple == windowMultiple &&
-                      lines == windowLineCount && payout.size() == windowPayout.size() &&
-                      SameBytes(payout.data(), windowPayout.data(), payout.size() * sizeof(float)) &&
-                      SameBytes(paylines.data(), windowPaylines.data(),
-                                static_cast<std::size_t>(lines) * sizeof(std::array<int, 3>));
-    if (same) return true;
     windowBet = betIndex;
     windowMultiple = multiple;
     windowLineCount = lines;
@@ -165,7 +169,7 @@ struct Game::LineMemo {
   // The same bytes. This runs for every window drawn and the tables are a couple of hundred
   // bytes: sixteen at a time (the last sixteen overlapping), folded together without a
   // branch, beats a call to memcmp.
-  static bool SameBytes(const void* a, const void* b, std::size_t size) {
+  [[gnu::always_inline]] static bool SameBytes(const void* a, const void* b, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(a);
     const auto* q = static_cast<const unsigned char*>(b);
 #if defined(__SSE2__)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,14 @@ int BetIndexOf(std::int64_t lineBet) {
 
 void LogChangedReel(int reel) {
   if (vantor::Debug::IsHeard()) vantor::Debug::Log("Change " + std::to_string(reel + 1) + "th reel");
+}
+
+// Whether v has more than n elements, from its length in bytes.
+template <class V>
+bool HoldsMore(const V& v, std::size_t n) {
+  const auto bytes = static_cast<std::size_t>(reinterpret_cast<const char*>(std::to_address(v.end())) -
+                                              reinterpret_cast<const char*>(std::to_address(v.begin())));
+  return bytes > n * sizeof(typename V::value_type);
 }
 
 // The global counter's key, built once: it is saved after every draw.
@@ -91,9 +100,10 @@ void Game::StartSpin(std::int64_t lineBet, std::int64_t coinCount) {
 }
 
 inline Game::ReelRefs Game::MachineReels(int machine) {
-  // Every draw starts here: the arrays are checked in as few branches as they can be.
+  // Every draw starts here: the arrays are checked in as few branches as they can be, their
+  // lengths compared in bytes (no division by an element's size).
   const auto m = static_cast<std::size_t>(machine);
-  if ((m >= reel_index.size()) | (m >= reel_item.size()) | (m >= reel_adjust.size()) | (REEL.size() < 3)) {
+  if (!HoldsMore(reel_index, m) | !HoldsMore(reel_item, m) | !HoldsMore(reel_adjust, m) | !HoldsMore(REEL, 2)) {
     throw std::out_of_range("Game: machine " + std::to_string(machine) + " has no three reels");
   }
   std::vector<int>& stops = reel_index[m];
@@ -301,8 +311,10 @@ void Game::DrawAs(R& rnd, int betIndex, std::int64_t coinCount) {
     ShowDrawnStops(reels, views);
     // A corrected window is priced the long way; a drawn one from its stops' views when the
     // memo has its price, else the long way, and then kept for the next time.
-    if (T == Theme::deluxe && CorrectDeluxe(rnd, m, c)) {
-      GetWin(m);
+    if (T == Theme::deluxe && CorrectDeluxe(rnd, m, c, reels)) {
+      // A moved stop has no view here; its line is priced all the same.
+      static constexpr int kMoved[3] = {-1, -1, -1};
+      if (!PriceDrawn(m, reels, kMoved)) GetWin(m);
     } else if (!PriceDrawn(m, reels, views)) {
       GetWin(m);
       KeepDrawnPrice(m);
@@ -547,9 +559,10 @@ void Game::MoveStop(int machine, int reel, int by) {
 }
 
 template <class R>
-bool Game::CorrectDeluxe(R& rnd, int machine, int c) {
-  const auto& window = reel_item.at(static_cast<std::size_t>(machine));
-  std::vector<int>& nudges = reel_adjust.at(static_cast<std::size_t>(machine));
+bool Game::CorrectDeluxe(R& rnd, int machine, int c, const ReelRefs& reels) {
+  // The machine's checked arrays: a moved stop is rebuilt in place by GetItem.
+  int* const* window = reels.rows;
+  int* nudges = reels.nudges;
 
   bool moved = false;
   // Three family symbols on the middle row after the nudge: most of them are broken up.
