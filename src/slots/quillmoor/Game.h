@@ -268,7 +268,7 @@ class Game {
   template <Theme T, class R>
   [[gnu::always_inline]] inline void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>
-  void DrawBigbonusStops(R& rnd, const ReelRefs& reels, int c);
+  [[gnu::always_inline]] inline void DrawBigbonusStops(R& rnd, const ReelRefs& reels, int c);
   // True when it moved a reel.
   template <class R>
   bool CorrectDeluxe(R& rnd, int machine, int c, const ReelRefs& reels);
