@@ -3,6 +3,7 @@
 // remember of a theme's lines and windows. Private to the mathematics' own sources.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "slots/quillmoor/Game.h"
 #include "slots/quillmoor/GameWinRules.h"
+#include "vantor/core/Debug.h"
 
 namespace SlotsGame::Quillmoor {
 
@@ -281,5 +283,49 @@ inline int FirstCherryRow(const int* rows, int count) {
   return -1;
 }
 
+
+// GetWin's one current line (see there); false when the line is not current or not one.
+inline bool Game::PriceCurrentLine(std::vector<std::int64_t>& lineWins, std::vector<Types>& kinds,
+                                   std::vector<std::vector<int>>& markers, std::int64_t& machineWin,
+                                   const int* const rows[3], const int rowCounts[3], const int nudges[3]) {
+  LineMemo* const memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
+  if (!memo || memo->entries.empty() || memo->pricedBet != _bet_index || _bet_index < 0 ||
+      (lineWins.size() != 1) | (kinds.size() != 1) | (markers.size() != 1) ||
+      (_theme == Theme::american && vantor::Debug::IsHeard()))
+    return false;
+  const std::array<int, 3>& line = paylines[0];
+  const int shown0 = line[0] - nudges[0], shown1 = line[1] - nudges[1], shown2 = line[2] - nudges[2];
+  if ((static_cast<unsigned>(shown0) >= static_cast<unsigned>(rowCounts[0])) |
+      (static_cast<unsigned>(shown1) >= static_cast<unsigned>(rowCounts[1])) |
+      (static_cast<unsigned>(shown2) >= static_cast<unsigned>(rowCounts[2])))
+    return false;
+  const auto id0 = static_cast<unsigned>(rows[0][shown0]);
+  const auto id1 = static_cast<unsigned>(rows[1][shown1]);
+  const auto id2 = static_cast<unsigned>(rows[2][shown2]);
+  if ((id0 | id1 | id2) >= static_cast<unsigned>(LineMemo::kMaxId)) return false;
+  const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
+  if ((p0 | p1 | p2) < 0) return false;
+  std::int32_t cherries = 0;
+  if (memo->cherries) {
+    for (std::size_t r = 0; r < 3; ++r)
+      cherries += (FirstCherryRow(rows[r], rowCounts[r]) + 1) * memo->cherryStride[r];
+  }
+  const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherries)];
+  if (price.generation != memo->generation || price.payIndex >= PAYOUT.size() ||
+      std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]) != price.payBits ||
+      !((price.multiple == 0) | (price.multiple == MULTIPLE)))
+    return false;
+  const auto kind = static_cast<Types>(price.kind);
+  lineWins[0] = price.win;
+  kinds[0] = kind;
+  std::vector<int>& lineMarkers = markers[0];
+  if (lineMarkers.size() != 3) lineMarkers.resize(3);
+  lineMarkers[0] = price.markers[0];
+  lineMarkers[1] = price.markers[1];
+  lineMarkers[2] = price.markers[2];
+  machineWin = price.win;
+  win_type_name = std::min(win_type_name, kind);
+  return true;
+}
 
 }  // namespace SlotsGame::Quillmoor

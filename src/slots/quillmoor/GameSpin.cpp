@@ -186,40 +186,8 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
   if ((lineWins.size() != lineCount) | (kinds.size() != lineCount) | (markers.size() != lineCount)) return false;
 
   if (lines == 1) {
-    if ((memo->pricedBet != _bet_index) | (_bet_index < 0) ||
-        (_theme == Theme::american && vantor::Debug::IsHeard()))
-      return false;
-    const std::array<int, 3>& line = paylines[0];
-    const int shown0 = line[0] - reels.nudges[0], shown1 = line[1] - reels.nudges[1],
-              shown2 = line[2] - reels.nudges[2];
-    if ((static_cast<unsigned>(shown0) | static_cast<unsigned>(shown1) | static_cast<unsigned>(shown2)) >= 3u)
-      return false;
-    const auto id0 = static_cast<unsigned>(reels.rows[0][shown0]);
-    const auto id1 = static_cast<unsigned>(reels.rows[1][shown1]);
-    const auto id2 = static_cast<unsigned>(reels.rows[2][shown2]);
-    if ((id0 | id1 | id2) >= static_cast<unsigned>(LineMemo::kMaxId)) return false;
-    const std::int32_t p0 = memo->part[0][id0], p1 = memo->part[1][id1], p2 = memo->part[2][id2];
-    if ((p0 | p1 | p2) < 0) return false;
-    std::int32_t cherries = 0;
-    if (memo->cherries) {
-      for (std::size_t r = 0; r < 3; ++r) cherries += (FirstCherryRow(reels.rows[r], 3) + 1) * memo->cherryStride[r];
-    }
-    const LineMemo::Price& price = memo->prices[static_cast<std::size_t>(p0 + p1 + p2 + cherries)];
-    if (price.generation != memo->generation || price.payIndex >= PAYOUT.size() ||
-        std::bit_cast<std::uint32_t>(PAYOUT[price.payIndex]) != price.payBits ||
-        !((price.multiple == 0) | (price.multiple == MULTIPLE)))
-      return false;
-    const auto kind = static_cast<Types>(price.kind);
-    lineWins[0] = price.win;
-    kinds[0] = kind;
-    std::vector<int>& lineMarkers = markers[0];
-    if (lineMarkers.size() != 3) lineMarkers.resize(3);
-    lineMarkers[0] = price.markers[0];
-    lineMarkers[1] = price.markers[1];
-    lineMarkers[2] = price.markers[2];
-    win_machine[m] = price.win;
-    win_type_name = std::min(win_type_name, kind);
-    return true;
+    static constexpr int kThree[3] = {3, 3, 3};
+    return PriceCurrentLine(lineWins, kinds, markers, win_machine[m], reels.rows, kThree, reels.nudges);
   }
 
   if (lines < 2 || (views[0] | views[1] | views[2]) < 0 ||
