@@ -103,7 +103,7 @@ struct Game::LineMemo {
   std::vector<WindowPrice> windows;  // made at the first window priced whole
   // The same for the draw, by the views of its three stops (nudged windows too), of the same
   // window generation. A window there is its lines as indexes into the distinct lines kept for
-  // that generation (few: a pay entry's win with its markers), 16 bytes a window, so the table
+  // that generation (few: a pay entry's win with its markers), 24 bytes a window, so the table
   // of a theme stays in the core's cache; made at the first draw of a theme of several lines.
   struct DrawLine {
     std::int64_t win;
@@ -111,8 +111,10 @@ struct Game::LineMemo {
     std::int8_t markers[3];
   };
   struct DrawWindow {
+    std::int64_t total;
     std::uint32_t generation;
     std::uint8_t lines[kWindowLines];
+    std::int8_t best;
   };
   static constexpr std::size_t kMaxDrawLines = 255;
   std::vector<DrawWindow> drawWindows;
@@ -245,8 +247,11 @@ struct Game::LineMemo {
       drawLineGeneration = windowGeneration;
     }
     DrawWindow fresh{};
+    Game::Types best = Game::Types::none;
     for (int i = 0; i < lines; ++i) {
       if (!Fits(static_cast<int>(kindOut[i]), 0, 127) || markerOut[i].size() != 3) return;
+      fresh.total += winOut[i];
+      best = std::min(best, kindOut[i]);
       DrawLine line{winOut[i], static_cast<std::int8_t>(kindOut[i]), {}};
       for (std::size_t r = 0; r < 3; ++r) {
         if (!Fits(markerOut[i][r], -128, 127)) return;
@@ -263,6 +268,7 @@ struct Game::LineMemo {
       }
       fresh.lines[i] = static_cast<std::uint8_t>(index);
     }
+    fresh.best = static_cast<std::int8_t>(best);
     fresh.generation = windowGeneration;
     slot = fresh;
   }

@@ -214,23 +214,18 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
   std::int64_t* winOut = lineWins.data();
   Types* kindOut = kinds.data();
   std::vector<int>* markerOut = markers.data();
-  std::int64_t total = 0;
-  Types best = win_type_name;
   for (int i = 0; i < lines; ++i) {
     const LineMemo::DrawLine& line = known[price.lines[i]];
-    const auto kind = static_cast<Types>(line.kind);
     winOut[i] = line.win;
-    kindOut[i] = kind;
-    total += line.win;
-    best = std::min(best, kind);
+    kindOut[i] = static_cast<Types>(line.kind);
     std::vector<int>& lineMarkers = markerOut[i];
     if (lineMarkers.size() != 3) lineMarkers.resize(3);
     lineMarkers[0] = line.markers[0];
     lineMarkers[1] = line.markers[1];
     lineMarkers[2] = line.markers[2];
   }
-  win_machine[m] = total;
-  win_type_name = best;
+  win_machine[m] = price.total;
+  win_type_name = std::min(win_type_name, static_cast<Types>(price.best));
   return true;
 }
 
