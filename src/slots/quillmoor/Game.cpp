@@ -294,10 +294,9 @@ void Game::GetItem(int machine, int reel) {
   if (stop < 0 || stop >= length) ThrowStopOutside(stop, reel);
   std::vector<int>& rows = window[r];
   if (rows.size() != 3) rows.resize(3);
-  const StripView& view = stripViews_[r];
-  if (view.strip == strip.data() && view.length == strip.size()) [[likely]] {
+  if (const StopView* views = stripViews_[r].Of(strip.data(), strip.size())) [[likely]] {
     // The stop's rows and nudge as the theme's strip shows them, read rather than worked out.
-    const StopView& shown = view.stops[static_cast<std::size_t>(stop)];
+    const StopView& shown = views[stop];
     int* out = rows.data();
     out[0] = shown.rows[0];
     out[1] = shown.rows[1];

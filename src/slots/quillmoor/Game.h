@@ -236,6 +236,10 @@ class Game {
     const int* strip = nullptr;
     std::size_t length = 0;
     int views = 0;
+    // The stops' views while `from` is the strip they were made from; null otherwise.
+    const StopView* Of(const int* from, std::size_t fromLength) const {
+      return from == strip && fromLength == length ? stops.data() : nullptr;
+    }
   };
   std::array<StripView, 3> stripViews_;
   void MakeStripViews();
@@ -264,7 +268,7 @@ class Game {
   template <class R>
   [[gnu::always_inline]] inline int LuckyChance(R& rnd, std::int64_t coinCount);
   template <Theme T, class R>
-  [[gnu::noinline, gnu::aligned(64)]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
+  [[gnu::noinline]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
   template <Theme T, class R>
   [[gnu::always_inline]] inline void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>

@@ -83,44 +83,37 @@ struct Game::LineMemo {
     return true;
   }
 
-  // Whole windows of the themes that price several lines, by the window's three columns:
-  // their prices for one pricing (line bet, multiple, pay table, pay lines and line count;
-  // a change of any starts a new window generation). Only columns that stand on a strip
-  // have an id; another window, a nudged one or american's logged lines go line by line.
+  // Whole windows of the themes that price several lines: their prices for one pricing (line
+  // bet, multiple, pay table, pay lines and line count; a change of any starts a new window
+  // generation). A window's price is its lines as indexes into the distinct lines kept for
+  // that generation (few: a pay entry's win with its markers), its total and best kind: 24
+  // bytes a window, so a theme's table stays in the core's cache.
   static constexpr int kWindowLines = 9;
-  struct WindowPrice {
-    std::uint32_t generation;
-    std::int8_t best;
-    std::int8_t kinds[kWindowLines];
-    std::int8_t markers[kWindowLines][3];
-    std::int64_t total;
-    std::int64_t wins[kWindowLines];
-  };
-  std::array<std::array<std::int8_t, kMaxId>, 3> columnSlot{};  // id -> its index on reel r, -1
-  std::array<int, 3> slotCount{};
-  std::array<std::vector<std::int16_t>, 3> columnOf;  // column code -> column id, -1
-  std::array<int, 3> columns{};
-  std::vector<WindowPrice> windows;  // made at the first window priced whole
-  // The same for the draw, by the views of its three stops (nudged windows too), of the same
-  // window generation. A window there is its lines as indexes into the distinct lines kept for
-  // that generation (few: a pay entry's win with its markers), 24 bytes a window, so the table
-  // of a theme stays in the core's cache; made at the first draw of a theme of several lines.
-  struct DrawLine {
+  struct WindowLine {
     std::int64_t win;
     std::int8_t kind;
     std::int8_t markers[3];
   };
-  struct DrawWindow {
+  struct WindowPrice {
     std::int64_t total;
     std::uint32_t generation;
     std::uint8_t lines[kWindowLines];
     std::int8_t best;
   };
-  static constexpr std::size_t kMaxDrawLines = 255;
-  std::vector<DrawWindow> drawWindows;
+  static constexpr std::size_t kMaxWindowLines = 255;
+  std::vector<WindowLine> windowLines;
+  std::uint32_t windowLineGeneration = 0;
+  // GetWin's table, by the window's three columns: only columns that stand on a strip have an
+  // id; another window, a nudged one or american's logged lines go line by line.
+  std::array<std::array<std::int8_t, kMaxId>, 3> columnSlot{};  // id -> its index on reel r, -1
+  std::array<int, 3> slotCount{};
+  std::array<std::vector<std::int16_t>, 3> columnOf;  // column code -> column id, -1
+  std::array<int, 3> columns{};
+  std::vector<WindowPrice> windows;  // made at the first window priced whole
+  // The draw's table, by the views of its three stops (nudged windows too); made at the first
+  // draw of a theme of several lines.
+  std::vector<WindowPrice> drawWindows;
   std::array<int, 3> drawViews{};
-  std::vector<DrawLine> drawLines;
-  std::uint32_t drawLineGeneration = 0;
   std::uint32_t windowGeneration = 0;
   int windowBet = -1;
   int windowMultiple = 0;
@@ -163,8 +156,8 @@ struct Game::LineMemo {
     windowPaylines.assign(paylines.begin(), paylines.begin() + lines);
     if (++windowGeneration == 0) {  // wrapped: no price may look current by accident
       for (WindowPrice& w : windows) w.generation = 0;
-      for (DrawWindow& w : drawWindows) w.generation = 0;
-      drawLineGeneration = 0;
+      for (WindowPrice& w : drawWindows) w.generation = 0;
+      windowLineGeneration = 0;
       windowGeneration = 1;
     }
     return true;
@@ -196,75 +189,52 @@ struct Game::LineMemo {
   static Entry Make(Game::Theme theme, WinRules::LineInput in);
 
   // A window's remembered lines into the machine's line arrays (sized to `lines` by the caller).
-  static void CopyWindowPrice(const Game::Types best, const WindowPrice& price, int lines, std::int64_t* winOut,
-                              Game::Types* kindOut, std::vector<int>* markerOut, std::int64_t& machineWin,
-                              Game::Types& winTypeName) {
+  [[gnu::always_inline]] void CopyWindow(const WindowPrice& price, int lines, std::int64_t* winOut,
+                                         Game::Types* kindOut, std::vector<int>* markerOut, std::int64_t& machineWin,
+                                         Game::Types& winTypeName) const {
+    const WindowLine* known = windowLines.data();
     for (int i = 0; i < lines; ++i) {
-      winOut[i] = price.wins[i];
-      kindOut[i] = static_cast<Game::Types>(price.kinds[i]);
+      const WindowLine& line = known[price.lines[i]];
+      winOut[i] = line.win;
+      kindOut[i] = static_cast<Game::Types>(line.kind);
       std::vector<int>& lineMarkers = markerOut[i];
       if (lineMarkers.size() != 3) lineMarkers.resize(3);
-      lineMarkers[0] = price.markers[i][0];
-      lineMarkers[1] = price.markers[i][1];
-      lineMarkers[2] = price.markers[i][2];
+      lineMarkers[0] = line.markers[0];
+      lineMarkers[1] = line.markers[1];
+      lineMarkers[2] = line.markers[2];
     }
     machineWin = price.total;
-    winTypeName = std::min(best, static_cast<Game::Types>(price.best));
+    winTypeName = std::min(winTypeName, static_cast<Game::Types>(price.best));
   }
 
-  // Keeps a window's lines as its price of this window generation, when every line fits the
-  // compact form.
-  static void KeepWindowPrice(WindowPrice& slot, std::uint32_t generation, int lines, const std::int64_t* winOut,
-                              const Game::Types* kindOut, const std::vector<int>* markerOut, std::int64_t total) {
+  // Keeps a window's lines as its price of this window generation, when its lines fit among the
+  // distinct lines kept.
+  void KeepWindow(WindowPrice& slot, int lines, const std::int64_t* winOut, const Game::Types* kindOut,
+                  const std::vector<int>* markerOut) {
     if (lines > kWindowLines) return;
+    if (windowLineGeneration != windowGeneration) {
+      windowLines.clear();
+      windowLineGeneration = windowGeneration;
+    }
     WindowPrice fresh{};
-    Game::Types windowBest = Game::Types::none;
-    bool fits = true;
-    for (int i = 0; i < lines && fits; ++i) {
-      fresh.wins[i] = winOut[i];
-      fresh.kinds[i] = static_cast<std::int8_t>(kindOut[i]);
-      fits = Fits(static_cast<int>(kindOut[i]), 0, 127) && markerOut[i].size() == 3;
-      windowBest = std::min(windowBest, kindOut[i]);
-      for (std::size_t r = 0; r < 3 && fits; ++r) {
-        fits = Fits(markerOut[i][r], -128, 127);
-        fresh.markers[i][r] = static_cast<std::int8_t>(markerOut[i][r]);
-      }
-    }
-    if (!fits) return;
-    fresh.total = total;
-    fresh.best = static_cast<std::int8_t>(windowBest);
-    fresh.generation = generation;
-    slot = fresh;
-  }
-
-  // Keeps a drawn window's lines in the draw's table of this window generation, when its lines
-  // fit among the distinct lines kept.
-  void KeepDrawWindow(DrawWindow& slot, int lines, const std::int64_t* winOut, const Game::Types* kindOut,
-                      const std::vector<int>* markerOut) {
-    if (lines > kWindowLines) return;
-    if (drawLineGeneration != windowGeneration) {
-      drawLines.clear();
-      drawLineGeneration = windowGeneration;
-    }
-    DrawWindow fresh{};
     Game::Types best = Game::Types::none;
     for (int i = 0; i < lines; ++i) {
       if (!Fits(static_cast<int>(kindOut[i]), 0, 127) || markerOut[i].size() != 3) return;
       fresh.total += winOut[i];
       best = std::min(best, kindOut[i]);
-      DrawLine line{winOut[i], static_cast<std::int8_t>(kindOut[i]), {}};
+      WindowLine line{winOut[i], static_cast<std::int8_t>(kindOut[i]), {}};
       for (std::size_t r = 0; r < 3; ++r) {
         if (!Fits(markerOut[i][r], -128, 127)) return;
         line.markers[r] = static_cast<std::int8_t>(markerOut[i][r]);
       }
       std::size_t index = 0;
-      while (index < drawLines.size() &&
-             !(drawLines[index].win == line.win && drawLines[index].kind == line.kind &&
-               std::memcmp(drawLines[index].markers, line.markers, sizeof line.markers) == 0))
+      while (index < windowLines.size() &&
+             !(windowLines[index].win == line.win && windowLines[index].kind == line.kind &&
+               std::memcmp(windowLines[index].markers, line.markers, sizeof line.markers) == 0))
         ++index;
-      if (index == drawLines.size()) {
-        if (drawLines.size() == kMaxDrawLines) return;
-        drawLines.push_back(line);
+      if (index == windowLines.size()) {
+        if (windowLines.size() == kMaxWindowLines) return;
+        windowLines.push_back(line);
       }
       fresh.lines[i] = static_cast<std::uint8_t>(index);
     }
@@ -273,7 +243,6 @@ struct Game::LineMemo {
     slot = fresh;
   }
 };
-
 
 // Row of the first 1 of a reel, searching from row 0; -1 without one (wildcherry's cherry).
 inline int FirstCherryRow(const int* rows, int count) {

@@ -136,10 +136,10 @@ inline void Game::ShowDrawnStops(const ReelRefs& reels, int views[3]) {
   bool viewed = true;
   for (int r = 0; r < 3; ++r) {
     const int stop = reels.stops[r];
-    const StripView& view = stripViews_[static_cast<std::size_t>(r)];
-    viewed = viewed && view.strip == reels.strips[r] && view.length == static_cast<std::size_t>(reels.lengths[r]) &&
-             static_cast<unsigned>(stop) < view.length;
-    shown[r] = viewed ? &view.stops[static_cast<std::size_t>(stop)] : nullptr;
+    const auto length = static_cast<std::size_t>(reels.lengths[r]);
+    const StopView* strip = stripViews_[static_cast<std::size_t>(r)].Of(reels.strips[r], length);
+    viewed = viewed && strip && static_cast<std::size_t>(static_cast<unsigned>(stop)) < length;
+    shown[r] = viewed ? &strip[stop] : nullptr;
   }
   if (!viewed) [[unlikely]] {
     for (int r = 0; r < 3; ++r) {
@@ -199,9 +199,9 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
     memo->drawViews = counts;
     memo->drawWindows.assign(static_cast<std::size_t>(counts[0]) * static_cast<std::size_t>(counts[1]) *
                                  static_cast<std::size_t>(counts[2]),
-                             LineMemo::DrawWindow{});
+                             LineMemo::WindowPrice{});
   }
-  LineMemo::DrawWindow& price =
+  LineMemo::WindowPrice& price =
       memo->drawWindows[(static_cast<std::size_t>(views[0]) * static_cast<std::size_t>(counts[1]) +
                          static_cast<std::size_t>(views[1])) *
                             static_cast<std::size_t>(counts[2]) +
@@ -210,22 +210,7 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
     pendingDrawnPrice_ = &price;
     return false;
   }
-  const LineMemo::DrawLine* known = memo->drawLines.data();
-  std::int64_t* winOut = lineWins.data();
-  Types* kindOut = kinds.data();
-  std::vector<int>* markerOut = markers.data();
-  for (int i = 0; i < lines; ++i) {
-    const LineMemo::DrawLine& line = known[price.lines[i]];
-    winOut[i] = line.win;
-    kindOut[i] = static_cast<Types>(line.kind);
-    std::vector<int>& lineMarkers = markerOut[i];
-    if (lineMarkers.size() != 3) lineMarkers.resize(3);
-    lineMarkers[0] = line.markers[0];
-    lineMarkers[1] = line.markers[1];
-    lineMarkers[2] = line.markers[2];
-  }
-  win_machine[m] = price.total;
-  win_type_name = std::min(win_type_name, static_cast<Types>(price.best));
+  memo->CopyWindow(price, lines, lineWins.data(), kinds.data(), markers.data(), win_machine[m], win_type_name);
   return true;
 }
 
@@ -272,8 +257,8 @@ void Game::DrawAs(R& rnd, int betIndex, std::int64_t coinCount) {
     DrawThemeStops<T>(rnd, reels, c);
     int views[3];
     ShowDrawnStops(reels, views);
-    // A corrected window is priced the long way; a drawn one from its stops' views when the
-    // memo has its price, else the long way, and then kept for the next time.
+    // A drawn window is priced from its stops' views when the memo has its price, else the long
+    // way and then kept for the next time; a corrected one has no views, only its line prices.
     if (T == Theme::deluxe && CorrectDeluxe(rnd, m, c, reels)) {
       // A moved stop has no view here; its line is priced all the same.
       static constexpr int kMoved[3] = {-1, -1, -1};

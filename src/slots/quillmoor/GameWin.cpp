@@ -380,7 +380,7 @@ void Game::WalkLines(int machine, int lines, const int* const rows[3], const int
                              static_cast<std::size_t>(memo->columns[2]) +
                          static_cast<std::size_t>(column2)];
       if (windowPrice->generation == memo->windowGeneration) {
-        LineMemo::CopyWindowPrice(best, *windowPrice, lines, winOut, kindOut, markerOut, machineWin, win_type_name);
+        memo->CopyWindow(*windowPrice, lines, winOut, kindOut, markerOut, machineWin, win_type_name);
         return;
       }
     }
@@ -470,20 +470,20 @@ void Game::WalkLines(int machine, int lines, const int* const rows[3], const int
 
   // Kept for the next draw of this window.
   if (windowPrice)
-    LineMemo::KeepWindowPrice(*windowPrice, memo->windowGeneration, lines, winOut, kindOut, markerOut, total);
+    memo->KeepWindow(*windowPrice, lines, winOut, kindOut, markerOut);
 }
 
 void Game::KeepDrawnPrice(int machine) {
-  auto* const slot = static_cast<LineMemo::DrawWindow*>(std::exchange(pendingDrawnPrice_, nullptr));
+  auto* const slot = static_cast<LineMemo::WindowPrice*>(std::exchange(pendingDrawnPrice_, nullptr));
   LineMemo* const memo = lineMemo_ && lineMemo_->theme == _theme ? lineMemo_.get() : nullptr;
   const auto m = static_cast<std::size_t>(machine);
   if (!slot || !memo) return;
   const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
   const auto lineCount = static_cast<std::size_t>(lines);
-  if (lines < 2 || lines > LineMemo::kWindowLines || win_payline[m].size() != lineCount ||
+  if (lines < 2 || win_payline[m].size() != lineCount ||
       win_type[m].size() != lineCount || win_position[m].size() != lineCount)
     return;
-  memo->KeepDrawWindow(*slot, lines, win_payline[m].data(), win_type[m].data(), win_position[m].data());
+  memo->KeepWindow(*slot, lines, win_payline[m].data(), win_type[m].data(), win_position[m].data());
 }
 
 }  // namespace SlotsGame::Quillmoor
