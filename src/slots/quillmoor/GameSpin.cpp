@@ -50,11 +50,8 @@ bool HoldsMore(const V& v, std::size_t n) {
   return bytes > n * sizeof(typename V::value_type);
 }
 
-// The global counter's key, built once: it is saved after every draw.
-const std::string& GlobalCountKey() {
-  static const std::string key = Game::SpinCountKey;
-  return key;
-}
+// The global counter's key, built once before any game (no guard to test after every draw).
+const std::string kGlobalCountKey = Game::SpinCountKey;
 
 [[noreturn]] void ThrowNoStrip(int reel) {
   throw std::out_of_range("Game: reel " + std::to_string(reel) + " has no strip");
@@ -286,13 +283,13 @@ inline void Game::SaveDrawnCounters() {
     SaveData();
     return;
   }
-  counterStore_->SetSlotCount(globalCountSlot_, GlobalCountKey(), spin_count);
+  counterStore_->SetSlotCount(globalCountSlot_, kGlobalCountKey, spin_count);
   counterStore_->SetSlotCount(themeCountSlot_, themeCountKey_, theme_spin_count);
 }
 
 void Game::SaveData() {
   if (!counterStore_) return;
-  SaveCount(GlobalCountKey(), globalCountSlot_, spin_count);
+  SaveCount(kGlobalCountKey, globalCountSlot_, spin_count);
   SaveCount(themeCountKey_, themeCountSlot_, theme_spin_count);
 }
 
