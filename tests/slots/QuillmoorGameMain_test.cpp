@@ -51,9 +51,9 @@ class PayoutMachine : public SlotsGame::Core::SlotsMachine<QLMReelItem> {
  public:
   explicit PayoutMachine(std::string bets) : SlotsMachine("paying"), bets_(std::move(bets)) {}
   void ReadConfigs() override { SetMachineConfigs(SlotsGame::Core::MachineConfig{{"BetList", bets_}}); }
-  SlotsGame::Core::SpinResultPtr<QLMReelItem> Spin(SpinInputPtr input) override {
+  SlotsGame::Core::SpinResultPtr<QLMReelItem> Spin(const SpinInputPtr& input) override {
     ++draws;
-    auto result = std::make_shared<SpinResult<QLMReelItem>>(std::move(input));
+    auto result = std::make_shared<SpinResult<QLMReelItem>>(input);
     if (!payouts.empty()) {
       result->SetPayOutSum(payouts.front());
       payouts.pop_front();

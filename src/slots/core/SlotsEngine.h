@@ -43,7 +43,7 @@ class ISlotsEngine {
   virtual void AddMatcher(MatcherPtr<RI> matcher) = 0;
   virtual void RemoveMatcher(const std::string& key) = 0;
   virtual void SetLockMap(bool flag, const std::vector<LockRequest<RI>>& items) = 0;
-  virtual SpinResultPtr<RI> Spin(SpinInputPtr input) = 0;
+  virtual SpinResultPtr<RI> Spin(const SpinInputPtr& input) = 0;
 };
 
 template <class RI>
@@ -159,7 +159,7 @@ class SlotsEngine : public ISlotsEngine<RI> {
 
   // Draws and evaluates until the acceptance test takes the result, at most 10 times (the last
   // result stands), then runs the finish hook.
-  SpinResultPtr<RI> Spin(SpinInputPtr input) override {
+  SpinResultPtr<RI> Spin(const SpinInputPtr& input) override {
     SpinResultPtr<RI> result;
     for (int attempt = 0; attempt < kMaxSpinAttempts; ++attempt) {
       DoSpinReel(input);

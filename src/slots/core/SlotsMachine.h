@@ -35,7 +35,7 @@ class ISlotsMachine {
   virtual void InitMachine() = 0;
   virtual SymbolPtr<RI> GetReelItem(const std::string& key) const = 0;
   virtual void SetLockMap(bool flag, const std::vector<LockRequest<RI>>& items) = 0;
-  virtual SpinResultPtr<RI> Spin(SpinInputPtr input) = 0;
+  virtual SpinResultPtr<RI> Spin(const SpinInputPtr& input) = 0;
   virtual SymbolPtr<RI> RandmonGetItem() const = 0;
 };
 
@@ -84,8 +84,8 @@ class SlotsMachine : public ISlotsMachine<RI> {
     return randomList_[static_cast<size_t>(vantor::Random::Range(0, static_cast<int>(randomList_.size())))];
   }
   // The engine's draw; none for a machine without an engine.
-  SpinResultPtr<RI> Spin(SpinInputPtr input) override {
-    return engine_ ? engine_->Spin(std::move(input)) : nullptr;
+  SpinResultPtr<RI> Spin(const SpinInputPtr& input) override {
+    return engine_ ? engine_->Spin(input) : nullptr;
   }
   void SetLockMap(bool flag, const std::vector<LockRequest<RI>>& items) override {
     if (engine_) engine_->SetLockMap(flag, items);

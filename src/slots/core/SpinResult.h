@@ -53,9 +53,9 @@ class SpinResult {
   }
   // Empty again, for a new request: a machine that holds the only reference to an old result
   // reuses it instead of allocating another.
-  void Reset(SpinInputPtr input) {
+  void Reset(const SpinInputPtr& input) {
     Clearn();
-    spinInput_ = std::move(input);
+    if (spinInput_ != input) spinInput_ = input;  // the flow asks with the same request again and again
   }
 
  private:

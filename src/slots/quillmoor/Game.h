@@ -248,7 +248,14 @@ class Game {
   // Prices the window just drawn from what ShowDrawnStops wrote when its price is current for
   // this pricing; false leaves it to GetWin, and KeepDrawnPrice then keeps what GetWin found
   // for the next draw of the same views.
+  template <bool kSeveralLines>
   [[gnu::always_inline]] inline bool PriceDrawn(int machine, const ReelRefs& reels, const int views[3]);
+  // Its two paths: a single line, and a window of several lines from the draw's table.
+  [[gnu::always_inline]] inline bool PriceDrawnLine(std::size_t m, const ReelRefs& reels);
+  [[gnu::noinline]] bool PriceDrawnLineCold(std::size_t m, const ReelRefs& reels);
+  [[gnu::always_inline]] inline bool PriceDrawnWindow(LineMemo* memo, std::size_t m, int lines,
+                                                      const int views[3]);
+  [[gnu::noinline]] bool PriceDrawnWindowCold(LineMemo* memo, std::size_t m, int lines, const int views[3]);
   void KeepDrawnPrice(int machine);
   void* pendingDrawnPrice_ = nullptr;  // the memo's place for the window PriceDrawn missed
   // Writes a counter through the store's slot for its key once the store has one.
@@ -267,8 +274,10 @@ class Game {
   void Draw(R& rnd, int betIndex, std::int64_t coinCount);
   template <class R>
   [[gnu::always_inline]] inline int LuckyChance(R& rnd, std::int64_t coinCount);
+  // Each theme's draw starts a page of its own: where it falls within a page no longer depends
+  // on the code linked before it, which moved a draw's speed by up to 12 % (measured).
   template <Theme T, class R>
-  [[gnu::noinline]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
+  [[gnu::noinline, gnu::aligned(4096)]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
   template <Theme T, class R>
   [[gnu::always_inline]] inline void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>

@@ -86,8 +86,8 @@ struct Game::LineMemo {
   // Whole windows of the themes that price several lines: their prices for one pricing (line
   // bet, multiple, pay table, pay lines and line count; a change of any starts a new window
   // generation). A window's price is its lines as indexes into the distinct lines kept for
-  // that generation (few: a pay entry's win with its markers), its total and best kind: 24
-  // bytes a window, so a theme's table stays in the core's cache.
+  // that generation (few: a pay entry's win with its markers) and its best kind; its total is
+  // the sum of its lines. 16 bytes a window, so a theme's table stays in the core's cache.
   static constexpr int kWindowLines = 9;
   struct WindowLine {
     std::int64_t win;
@@ -95,7 +95,6 @@ struct Game::LineMemo {
     std::int8_t markers[3];
   };
   struct WindowPrice {
-    std::int64_t total;
     std::uint32_t generation;
     std::uint8_t lines[kWindowLines];
     std::int8_t best;
@@ -193,8 +192,10 @@ struct Game::LineMemo {
                                          Game::Types* kindOut, std::vector<int>* markerOut, std::int64_t& machineWin,
                                          Game::Types& winTypeName) const {
     const WindowLine* known = windowLines.data();
+    std::int64_t total = 0;
     for (int i = 0; i < lines; ++i) {
       const WindowLine& line = known[price.lines[i]];
+      total += line.win;
       winOut[i] = line.win;
       kindOut[i] = static_cast<Game::Types>(line.kind);
       std::vector<int>& lineMarkers = markerOut[i];
@@ -203,7 +204,7 @@ struct Game::LineMemo {
       lineMarkers[1] = line.markers[1];
       lineMarkers[2] = line.markers[2];
     }
-    machineWin = price.total;
+    machineWin = total;
     winTypeName = std::min(winTypeName, static_cast<Game::Types>(price.best));
   }
 
@@ -220,7 +221,6 @@ struct Game::LineMemo {
     Game::Types best = Game::Types::none;
     for (int i = 0; i < lines; ++i) {
       if (!Fits(static_cast<int>(kindOut[i]), 0, 127) || markerOut[i].size() != 3) return;
-      fresh.total += winOut[i];
       best = std::min(best, kindOut[i]);
       WindowLine line{winOut[i], static_cast<std::int8_t>(kindOut[i]), {}};
       for (std::size_t r = 0; r < 3; ++r) {

@@ -167,7 +167,10 @@ inline void Game::ShowDrawnStops(const ReelRefs& reels, int views[3]) {
 }
 
 // GetWin's result for the window ShowDrawnStops just wrote, from the memo, when the memo has it
-// for this pricing (the same checks as GetWin's own remembered lines and windows).
+// for this pricing (the same checks as GetWin's own remembered lines and windows). A theme of
+// one line carries the window table's path out of line, a theme of several lines the single
+// line's: either path prices either case, the template only keeps each draw's own path inline.
+template <bool kSeveralLines>
 inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views[3]) {
   pendingDrawnPrice_ = nullptr;
   LineMemo* const memo = lineMemo_.get();
@@ -176,28 +179,47 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
       (m >= win_payline.size()) | (m >= win_type.size()) | (m >= win_position.size()) | (m >= win_machine.size()))
     return false;
   const int lines = std::clamp(_payline, 0, static_cast<int>(paylines.size()));
-  std::vector<std::int64_t>& lineWins = win_payline[m];
-  std::vector<Types>& kinds = win_type[m];
-  std::vector<std::vector<int>>& markers = win_position[m];
   const auto lineCount = static_cast<std::size_t>(lines);
-  if ((lineWins.size() != lineCount) | (kinds.size() != lineCount) | (markers.size() != lineCount)) return false;
-
-  if (lines == 1) {
-    static constexpr int kThree[3] = {3, 3, 3};
-    return PriceCurrentLine(lineWins, kinds, markers, win_machine[m], reels.rows, kThree, reels.nudges);
-  }
-
-  if (lines < 2 || (views[0] | views[1] | views[2]) < 0 ||
-      !memo->RepriceWindows(_bet_index, MULTIPLE, lines, PAYOUT, paylines))
+  if ((win_payline[m].size() != lineCount) | (win_type[m].size() != lineCount) |
+      (win_position[m].size() != lineCount))
     return false;
-  const std::array<int, 3> counts{stripViews_[0].views, stripViews_[1].views, stripViews_[2].views};
-  if (memo->drawWindows.empty() || (memo->drawViews[0] != counts[0]) | (memo->drawViews[1] != counts[1]) |
-                                        (memo->drawViews[2] != counts[2])) {
-    memo->drawViews = counts;
-    memo->drawWindows.assign(static_cast<std::size_t>(counts[0]) * static_cast<std::size_t>(counts[1]) *
-                                 static_cast<std::size_t>(counts[2]),
+  if (lines == 1) {
+    if constexpr (kSeveralLines) {
+      return PriceDrawnLineCold(m, reels);
+    } else {
+      return PriceDrawnLine(m, reels);
+    }
+  }
+  if (lines < 2 || (views[0] | views[1] | views[2]) < 0) return false;
+  if constexpr (kSeveralLines) {
+    return PriceDrawnWindow(memo, m, lines, views);
+  } else {
+    return PriceDrawnWindowCold(memo, m, lines, views);
+  }
+}
+
+inline bool Game::PriceDrawnLine(std::size_t m, const ReelRefs& reels) {
+  static constexpr int kThree[3] = {3, 3, 3};
+  return PriceCurrentLine(win_payline[m], win_type[m], win_position[m], win_machine[m], reels.rows, kThree,
+                          reels.nudges);
+}
+
+bool Game::PriceDrawnLineCold(std::size_t m, const ReelRefs& reels) {
+  return PriceDrawnLine(m, reels);
+}
+
+inline bool Game::PriceDrawnWindow(LineMemo* memo, std::size_t m, int lines, const int views[3]) {
+  if (!memo->RepriceWindows(_bet_index, MULTIPLE, lines, PAYOUT, paylines)) return false;
+  // The views are the theme's: SetTheme makes them anew and drops the memo, so a memo's table
+  // is made for the views that stand and only needs making once.
+  if (memo->drawWindows.empty()) [[unlikely]] {
+    memo->drawViews = {stripViews_[0].views, stripViews_[1].views, stripViews_[2].views};
+    memo->drawWindows.assign(static_cast<std::size_t>(memo->drawViews[0]) *
+                                 static_cast<std::size_t>(memo->drawViews[1]) *
+                                 static_cast<std::size_t>(memo->drawViews[2]),
                              LineMemo::WindowPrice{});
   }
+  const std::array<int, 3>& counts = memo->drawViews;
   LineMemo::WindowPrice& price =
       memo->drawWindows[(static_cast<std::size_t>(views[0]) * static_cast<std::size_t>(counts[1]) +
                          static_cast<std::size_t>(views[1])) *
@@ -207,8 +229,13 @@ inline bool Game::PriceDrawn(int machine, const ReelRefs& reels, const int views
     pendingDrawnPrice_ = &price;
     return false;
   }
-  memo->CopyWindow(price, lines, lineWins.data(), kinds.data(), markers.data(), win_machine[m], win_type_name);
+  memo->CopyWindow(price, lines, win_payline[m].data(), win_type[m].data(), win_position[m].data(),
+                   win_machine[m], win_type_name);
   return true;
+}
+
+bool Game::PriceDrawnWindowCold(LineMemo* memo, std::size_t m, int lines, const int views[3]) {
+  return PriceDrawnWindow(memo, m, lines, views);
 }
 
 // Each theme's draw is a function of its own: the theme's branches fold away and the themes'
@@ -247,6 +274,9 @@ void Game::DrawAs(R& rnd, int betIndex, std::int64_t coinCount) {
   identicals.clear();
 
   const int c = LuckyChance(rnd, coinCount);
+  // The themes whose tables price several lines (a hint for the code's layout only: a draw
+  // prices whatever lines _payline asks for).
+  constexpr bool kSeveralLines = T == Theme::x5 || T == Theme::x2345 || T == Theme::triple9;
 
   for (int m = 0; m < MACHINE; ++m) {
     const ReelRefs reels = MachineReels(m);
@@ -259,8 +289,8 @@ void Game::DrawAs(R& rnd, int betIndex, std::int64_t coinCount) {
     if (T == Theme::deluxe && CorrectDeluxe(rnd, m, c, reels)) {
       // A moved stop has no view here; its line is priced all the same.
       static constexpr int kMoved[3] = {-1, -1, -1};
-      if (!PriceDrawn(m, reels, kMoved)) GetWin(m);
-    } else if (!PriceDrawn(m, reels, views)) {
+      if (!PriceDrawn<kSeveralLines>(m, reels, kMoved)) GetWin(m);
+    } else if (!PriceDrawn<kSeveralLines>(m, reels, views)) {
       GetWin(m);
       KeepDrawnPrice(m);
     }

@@ -125,20 +125,26 @@ void QuillmoorMachine::SetEngineReelResultItems(const std::vector<std::vector<in
   const Symbol* const table = symbolTable_->data();
   const std::size_t last = symbolTable_->size() - 1;  // the empty entry, for ids without a symbol
   const std::shared_ptr<const void>& keeper = symbolTableKeeper_;
-  for (std::size_t r = 0; r < reels.size() && r < reelItems.size(); ++r) {
-    if (!reels[r]) continue;
-    Core::CellList<QLMReelItem>& cells = reels[r]->ResultItems();
-    const std::vector<int>& ids = reelItems[r];
-    const std::size_t count = std::min(cells.size(), ids.size());
+  // The lists and their ends are read before the cells are written, which the compiler cannot
+  // tell apart from them.
+  const std::size_t reelCount = std::min(reels.size(), reelItems.size());
+  for (std::size_t r = 0; r < reelCount; ++r) {
+    Core::Reel<QLMReelItem>* reel = reels[r].get();
+    if (!reel) continue;
+    Core::CellList<QLMReelItem>& cellList = reel->ResultItems();
+    const Core::CellPtr<QLMReelItem>* cells = cellList.data();
+    const int* ids = reelItems[r].data();
+    const std::size_t count = std::min(cellList.size(), reelItems[r].size());
     for (std::size_t i = 0; i < count; ++i) {
-      if (!cells[i]) continue;
+      Core::MatchItem<QLMReelItem>* cell = cells[i].get();
+      if (!cell) continue;
       const auto key = static_cast<std::size_t>(ids[i]);  // a negative id is far out of range
-      cells[i]->ShowKept(table[key < last ? key : last], keeper);
+      cell->ShowKept(table[key < last ? key : last], keeper);
     }
   }
 }
 
-Core::SpinResultPtr<QLMReelItem> QuillmoorMachine::Spin(Core::SpinInputPtr input) {
+Core::SpinResultPtr<QLMReelItem> QuillmoorMachine::Spin(const Core::SpinInputPtr& input) {
   // The flow sends the same request again and again; it is checked once.
   const QLMSpinInput* request = nullptr;
   if (input && input == checkedRequest_) {
@@ -155,11 +161,11 @@ Core::SpinResultPtr<QLMReelItem> QuillmoorMachine::Spin(Core::SpinInputPtr input
   Result recycled = std::move(prevResult_);
   prevResult_ = std::move(nowResult_);
   if (recycled && recycled.use_count() == 1) {
-    recycled->Reset(std::move(input));
+    recycled->Reset(input);
     nowResult_ = std::move(recycled);
   } else {
     recycled.reset();
-    nowResult_ = std::make_shared<Core::SpinResult<QLMReelItem>>(std::move(input));
+    nowResult_ = std::make_shared<Core::SpinResult<QLMReelItem>>(input);
   }
   BuildResult();
   return nowResult_;
@@ -232,10 +238,13 @@ void QuillmoorMachine::BuildResult() {
   // a single line.
   const std::size_t known = std::min(lineWins.size(), lineMarkers.size());
   if (known > 1 && known <= 64) {
+    // The wins first (one array), then the few winning lines' markers.
+    const std::int64_t* wins = lineWins.data();
     std::uint64_t paying = 0;
-    for (std::size_t id = 0; id < known; ++id) {
-      const bool pays = (lineWins[id] > 0) & !lineMarkers[id].empty();
-      paying |= static_cast<std::uint64_t>(pays) << id;
+    for (std::size_t id = 0; id < known; ++id) paying |= static_cast<std::uint64_t>(wins[id] > 0) << id;
+    for (std::uint64_t rest = paying; rest != 0; rest &= rest - 1) {
+      const auto id = static_cast<std::size_t>(std::countr_zero(rest));
+      if (lineMarkers[id].empty()) paying &= ~(std::uint64_t{1} << id);
     }
     bool inPlace = true;
     for (std::uint64_t rest = paying; rest != 0; rest &= rest - 1) {

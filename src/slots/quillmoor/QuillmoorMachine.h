@@ -23,7 +23,7 @@
 
 namespace SlotsGame::Quillmoor {
 
-class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
+class QuillmoorMachine final : public Commom::BaseSlotsMachine<QLMReelItem> {
  public:
   using Symbol = Core::SymbolPtr<QLMReelItem>;
   using Result = Core::SpinResultPtr<QLMReelItem>;
@@ -56,7 +56,7 @@ class QuillmoorMachine : public Commom::BaseSlotsMachine<QLMReelItem> {
 
   // `Game` draws and prices; the engine's cells show the window before any nudge. A request
   // that is not a QLMSpinInput throws std::invalid_argument.
-  Core::SpinResultPtr<QLMReelItem> Spin(Core::SpinInputPtr input) override;
+  Core::SpinResultPtr<QLMReelItem> Spin(const Core::SpinInputPtr& input) override;
   // The cells show the window after the nudge (the screen calls it before it nudges).
   void RebuildAdjustResult();
   // Every engine cell (reel r, row i) takes the cached symbol of reelItems[r][i].
