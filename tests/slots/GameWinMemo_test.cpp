@@ -179,6 +179,8 @@ TEST(QuillmoorWinMemo, CountersKeptBySlotReadBackAsWritten) {
   auto low = [](int min, int) { return min; };
   Game a(Theme::x5, store, low);
   for (int spin = 0; spin < 3; ++spin) a.StartSpin(1000, 1000000);
+  // Keys added after a machine found its slots (a draw writes them in place) leave those in place.
+  for (int k = 0; k < 100; ++k) store->SetCount("filler" + std::to_string(k), k);
   Game b(Theme::triple, store, low);  // reads 3
   for (int round = 1; round <= 3; ++round) {
     a.StartSpin(1000, 1000000);
@@ -190,8 +192,9 @@ TEST(QuillmoorWinMemo, CountersKeptBySlotReadBackAsWritten) {
   EXPECT_EQ(store->GetCount(a.ThemeSpinCountKey()), 9);
   EXPECT_EQ(store->GetCount(b.ThemeSpinCountKey()), 3);
   EXPECT_EQ(store->GetCount("unrelated"), 5);
+  EXPECT_EQ(store->GetCount("filler99"), 99);
   EXPECT_EQ(store->FindSlot("missing"), -1);
-  store->SetSlotCount(99, "late", 4);  // a slot the store never gave: kept by key
+  store->SetSlotCount(9999, "late", 4);  // a slot the store never gave: kept by key
   EXPECT_EQ(store->GetCount("late"), 4);
 }
 

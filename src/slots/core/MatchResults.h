@@ -13,7 +13,7 @@
 namespace SlotsGame::Core {
 
 template <class RI>
-class LineMatchResult : public IMatchResult<RI> {
+class LineMatchResult final : public IMatchResult<RI> {
  public:
   // A win priced by a pay-table entry over a run of the line's cells.
   LineMatchResult(MatchTypePtr entry, CellList<RI> cells, PayLinePtr<RI> line)

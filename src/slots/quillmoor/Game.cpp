@@ -208,6 +208,7 @@ void Game::SetTheme(Theme theme) {
   _theme = theme;
   themeCountKey_ = ThemeSpinCountKey();
   themeCountSlot_ = -1;
+  themeCountValue_ = nullptr;
   lineMemo_.reset();
   PAYLINES = 1;
   MULTIPLE = 3;

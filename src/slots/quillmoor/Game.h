@@ -35,6 +35,10 @@ class ISpinCountStore {
   // SetSlotCount(slot, key, value) must then do what SetCount(key, value) does.
   virtual int FindSlot(const std::string& /*key*/) { return -1; }
   virtual void SetSlotCount(int /*slot*/, const std::string& key, int value) { SetCount(key, value); }
+  // A store whose slot is only a number it keeps (nothing to save or tell when it changes) can
+  // hand out where that number stands, valid for the store's life: SetSlotCount(slot, key,
+  // value) is then the same as writing value there. Null: SetSlotCount is called.
+  virtual std::int64_t* SlotValue(int /*slot*/) { return nullptr; }
 };
 
 class Game {
@@ -259,7 +263,7 @@ class Game {
   void KeepDrawnPrice(int machine);
   void* pendingDrawnPrice_ = nullptr;  // the memo's place for the window PriceDrawn missed
   // Writes a counter through the store's slot for its key once the store has one.
-  void SaveCount(const std::string& key, int& slot, int value);
+  void SaveCount(const std::string& key, int& slot, std::int64_t*& place, int value);
   // SaveData after a draw: straight to the store's slots once it has them.
   [[gnu::always_inline]] inline void SaveDrawnCounters();
 
@@ -274,10 +278,8 @@ class Game {
   void Draw(R& rnd, int betIndex, std::int64_t coinCount);
   template <class R>
   [[gnu::always_inline]] inline int LuckyChance(R& rnd, std::int64_t coinCount);
-  // Each theme's draw starts a page of its own: where it falls within a page no longer depends
-  // on the code linked before it, which moved a draw's speed by up to 12 % (measured).
   template <Theme T, class R>
-  [[gnu::noinline, gnu::aligned(4096)]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
+  [[gnu::noinline]] void DrawAs(R& rnd, int betIndex, std::int64_t coinCount);
   template <Theme T, class R>
   [[gnu::always_inline]] inline void DrawThemeStops(R& rnd, const ReelRefs& reels, int c);
   template <class R>
@@ -300,6 +302,8 @@ class Game {
   std::string themeCountKey_;  // ThemeSpinCountKey(), kept for the save after every spin
   int globalCountSlot_ = -1;   // the store's slots for the two keys, once it has them
   int themeCountSlot_ = -1;
+  std::int64_t* globalCountValue_ = nullptr;  // where the store keeps them, when it says
+  std::int64_t* themeCountValue_ = nullptr;
   std::int64_t lastLineBet_ = -1;  // the last line bet asked for and its index in BET
   int lastBetIndex_ = -1;
 };

@@ -309,6 +309,11 @@ void Game::DrawAs(R& rnd, int betIndex, std::int64_t coinCount) {
 
 inline void Game::SaveDrawnCounters() {
   if (!counterStore_) return;
+  if (globalCountValue_ && themeCountValue_) {
+    *globalCountValue_ = spin_count;
+    *themeCountValue_ = theme_spin_count;
+    return;
+  }
   if ((globalCountSlot_ < 0) | (themeCountSlot_ < 0)) {
     SaveData();
     return;
@@ -319,17 +324,22 @@ inline void Game::SaveDrawnCounters() {
 
 void Game::SaveData() {
   if (!counterStore_) return;
-  SaveCount(kGlobalCountKey, globalCountSlot_, spin_count);
-  SaveCount(themeCountKey_, themeCountSlot_, theme_spin_count);
+  SaveCount(kGlobalCountKey, globalCountSlot_, globalCountValue_, spin_count);
+  SaveCount(themeCountKey_, themeCountSlot_, themeCountValue_, theme_spin_count);
 }
 
-void Game::SaveCount(const std::string& key, int& slot, int value) {
+void Game::SaveCount(const std::string& key, int& slot, std::int64_t*& place, int value) {
+  if (place) {
+    *place = value;
+    return;
+  }
   if (slot >= 0) {
     counterStore_->SetSlotCount(slot, key, value);
     return;
   }
   counterStore_->SetCount(key, value);
   slot = counterStore_->FindSlot(key);
+  if (slot >= 0) place = counterStore_->SlotValue(slot);
 }
 
 // The lucky streak: returns the lucky chance c of this spin.

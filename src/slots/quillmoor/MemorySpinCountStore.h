@@ -2,10 +2,10 @@
 // Spin counters kept in memory: headless runs of the mathematics and tests use it in place of
 // the account store.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "slots/quillmoor/Game.h"
 
@@ -37,15 +37,20 @@ class MemorySpinCountStore : public ISpinCountStore {
     return -1;
   }
   void SetSlotCount(int slot, const std::string& key, int value) override {
-    if (slot >= 0 && static_cast<std::size_t>(slot) < values_.size()) {
-      values_[static_cast<std::size_t>(slot)].second = value;
+    if (std::int64_t* place = SlotValue(slot)) {
+      *place = value;
     } else {
       SetCount(key, value);
     }
   }
+  // A slot's number is all there is to it; entries stay where they are as others are added.
+  std::int64_t* SlotValue(int slot) override {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= values_.size()) return nullptr;
+    return &values_[static_cast<std::size_t>(slot)].second;
+  }
 
  private:
-  std::vector<std::pair<std::string, std::int64_t>> values_;
+  std::deque<std::pair<std::string, std::int64_t>> values_;  // a deque: its entries never move
 };
 
 }  // namespace SlotsGame::Quillmoor
