@@ -262,9 +262,10 @@ class Game {
   [[gnu::noinline]] bool PriceDrawnWindowCold(LineMemo* memo, std::size_t m, int lines, const int views[3]);
   void KeepDrawnPrice(int machine);
   void* pendingDrawnPrice_ = nullptr;  // the memo's place for the window PriceDrawn missed
-  // Writes a counter through the store's slot for its key once the store has one.
+  // Writes a counter where the store keeps it, else through the store's slot for its key, once
+  // the store has them; by key until then.
   void SaveCount(const std::string& key, int& slot, std::int64_t*& place, int value);
-  // SaveData after a draw: straight to the store's slots once it has them.
+  // SaveData after a draw: straight to the store's places (or slots) once it has them.
   [[gnu::always_inline]] inline void SaveDrawnCounters();
 
   static int DefaultRange(int min, int maxExclusive);
